@@ -1,0 +1,113 @@
+#include "engine/base/Log.h"
+
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <vector>
+
+namespace engine {
+namespace {
+
+std::mutex& sinkMutex() {
+    static std::mutex m;
+    return m;
+}
+LogSink& sinkRef() {
+    static LogSink s;
+    return s;
+}
+LogPriority g_level = LogPriority::Debug;
+
+const char* priorityName(LogPriority p) {
+    switch (p) {
+        case LogPriority::Verbose: return "V";
+        case LogPriority::Debug: return "D";
+        case LogPriority::Info: return "I";
+        case LogPriority::Warn: return "W";
+        case LogPriority::Error: return "E";
+    }
+    return "?";
+}
+
+std::string vformat(const char* format, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (n <= 0) return {};
+    std::vector<char> buf(static_cast<size_t>(n) + 1);
+    std::vsnprintf(buf.data(), buf.size(), format, args);
+    return std::string(buf.data(), static_cast<size_t>(n));
+}
+
+void emit(LogLine line) {
+    LogSink sink;
+    {
+        std::lock_guard<std::mutex> lock(sinkMutex());
+        sink = sinkRef();
+    }
+    if (sink) {
+        sink(line);
+        return;
+    }
+    if (static_cast<int>(line.priority) < static_cast<int>(g_level)) return;
+    std::string s = formatLogLine(line);
+    std::fprintf(stderr, "%s\n", s.c_str());
+}
+
+}  // namespace
+
+std::string formatLogLine(const LogLine& line) {
+    if (line.platform) return std::string(priorityName(line.priority)) + "/" + line.tag + ": " + line.text;
+    return line.text;
+}
+
+void logv(const char* format, va_list args) {
+    LogLine line;
+    line.text = vformat(format, args);
+    emit(std::move(line));
+}
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    logv(format, args);
+    va_end(args);
+}
+
+void platformLog(LogPriority priority, const char* tag, const char* format, ...) {
+    LogLine line;
+    line.platform = true;
+    line.priority = priority;
+    line.tag = tag ? tag : "";
+    va_list args;
+    va_start(args, format);
+    line.text = vformat(format, args);
+    va_end(args);
+    emit(std::move(line));
+}
+
+LogSink setLogSink(LogSink sink) {
+    std::lock_guard<std::mutex> lock(sinkMutex());
+    LogSink old = std::move(sinkRef());
+    sinkRef() = std::move(sink);
+    return old;
+}
+
+void setLogLevel(LogPriority level) { g_level = level; }
+LogPriority logLevel() { return g_level; }
+
+void logOnce(const std::string& key, const char* format, ...) {
+    static std::mutex m;
+    static std::set<std::string> seen;
+    {
+        std::lock_guard<std::mutex> lock(m);
+        if (!seen.insert(key).second) return;
+    }
+    va_list args;
+    va_start(args, format);
+    logv(format, args);
+    va_end(args);
+}
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#include "engine/base/Random.h"
+
+#include <random>
+#include <utility>
+
+namespace engine {
+namespace {
+std::mt19937& gen() {
+    static std::mt19937 g(5489u);
+    return g;
+}
+}  // namespace
+
+void randomSeed(uint32_t seed) { gen().seed(seed); }
+uint32_t random32() { return static_cast<uint32_t>(gen()()); }
+int platformRand() { return static_cast<int>(random32() & 0x7fffffffu); }
+
+int randomInt(int min, int max) {
+    if (min > max) std::swap(min, max);
+    uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(max) - min) + 1;
+    return static_cast<int>(min + static_cast<int64_t>(random32() % span));
+}
+
+float random01() {
+    // 24 random bits: exactly representable, strictly below 1.
+    return static_cast<float>(random32() >> 8) * (1.0f / 16777216.0f);
+}
+
+float randomMinus1To1() { return random01() * 2.f - 1.f; }
+
+}  // namespace engine

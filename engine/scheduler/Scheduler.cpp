@@ -1,0 +1,304 @@
+#include "engine/scheduler/Scheduler.h"
+
+#include <algorithm>
+
+#include "engine/actions/ActionManager.h"
+#include "engine/base/Log.h"
+
+namespace engine {
+namespace {
+// Sums of float frame steps drift by a few ulps; a timer due within this margin fires.
+constexpr double kTimeEpsilon = 1e-6;
+}  // namespace
+
+Scheduler::Scheduler() = default;
+Scheduler::~Scheduler() = default;
+
+bool Scheduler::paused(const void* target) const {
+    auto it = _targets.find(target);
+    return it != _targets.end() && it->second.paused;
+}
+
+// --- per-frame updates ----------------------------------------------------------------------
+
+void Scheduler::scheduleUpdate(Node* target, int priority, bool pausedFlag) {
+    if (!target) return;
+    auto& st = _targets[target];
+    if (st.timers == 0 && !st.hasUpdate) st.paused = pausedFlag;
+    if (st.hasUpdate) {
+        // already scheduled: keep it, take the new priority
+        for (auto& u : _updates)
+            if (u.target == target && !u.cancelled) u.priority = priority;
+        for (auto& u : _pendingUpdates)
+            if (u.target == target && !u.cancelled) u.priority = priority;
+        return;
+    }
+    st.hasUpdate = true;
+    UpdateEntry e{target, priority, ++_updateOrder, false};
+    if (_inTick) {
+        _pendingUpdates.push_back(e);
+    } else {
+        auto pos = std::upper_bound(_updates.begin(), _updates.end(), e, [](const UpdateEntry& a, const UpdateEntry& b) {
+            return a.priority < b.priority;
+        });
+        _updates.insert(pos, e);
+    }
+}
+
+void Scheduler::unscheduleUpdate(const void* target) {
+    auto it = _targets.find(target);
+    if (it == _targets.end() || !it->second.hasUpdate) return;
+    it->second.hasUpdate = false;
+    for (auto& u : _updates)
+        if (u.target == target) u.cancelled = true;
+    for (auto& u : _pendingUpdates)
+        if (u.target == target) u.cancelled = true;
+    _needsPurge = true;
+    if (!_inTick) purge();
+}
+
+bool Scheduler::isUpdateScheduled(const void* target) const {
+    auto it = _targets.find(target);
+    return it != _targets.end() && it->second.hasUpdate;
+}
+
+// --- timers ------------------------------------------------------------------------------------
+
+Scheduler::Timer* Scheduler::findTimer(const void* target, SEL_SCHEDULE selector, const std::string* key) const {
+    for (auto& t : _timers) {
+        if (t->cancelled || t->target != target) continue;
+        if (key ? (t->selector == nullptr && t->key == *key) : (t->selector == selector)) return t.get();
+    }
+    return nullptr;
+}
+
+void Scheduler::addTimer(std::unique_ptr<Timer> t, bool pausedFlag) {
+    auto& st = _targets[t->target];
+    if (st.timers == 0 && !st.hasUpdate) st.paused = pausedFlag;
+    ++st.timers;
+    _timers.push_back(std::move(t));
+}
+
+static void setupTimer(Scheduler*, double interval, unsigned int repeat, double delay, bool& forever,
+                       bool& useDelay) {
+    forever = repeat == kRepeatForever;
+    useDelay = delay > 0.0;
+}
+
+void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned int repeat, float delay,
+                         bool pausedFlag) {
+    if (!selector || !target) {
+        logOnce("Scheduler::schedule:null", "Scheduler::schedule: no selector or target");
+        return;
+    }
+    if (Timer* t = findTimer(target, selector, nullptr)) {
+        t->interval = std::max(0.f, interval);
+        return;
+    }
+    auto t = std::make_unique<Timer>();
+    t->target = target;
+    t->refTarget = target;
+    t->selector = selector;
+    t->callback = [target, selector](float dt) { (target->*selector)(dt); };
+    t->interval = std::max(0.f, interval);
+    t->delay = delay;
+    t->repeat = repeat;
+    setupTimer(this, t->interval, repeat, delay, t->forever, t->useDelay);
+    addTimer(std::move(t), pausedFlag);
+}
+
+void Scheduler::schedule(const std::function<void(float)>& callback, void* target, float interval,
+                         unsigned int repeat, float delay, bool pausedFlag, const std::string& key) {
+    if (!callback || !target) {
+        logOnce("Scheduler::schedule:nullcb", "Scheduler::schedule: no callback or target");
+        return;
+    }
+    if (Timer* t = findTimer(target, nullptr, &key)) {
+        t->interval = std::max(0.f, interval);
+        return;
+    }
+    auto t = std::make_unique<Timer>();
+    t->target = target;
+    t->key = key;
+    t->callback = callback;
+    t->interval = std::max(0.f, interval);
+    t->delay = delay;
+    t->repeat = repeat;
+    setupTimer(this, t->interval, repeat, delay, t->forever, t->useDelay);
+    addTimer(std::move(t), pausedFlag);
+}
+
+void Scheduler::cancel(Timer* t) {
+    if (t->cancelled) return;
+    t->cancelled = true;
+    auto it = _targets.find(t->target);
+    if (it != _targets.end()) --it->second.timers;
+    _needsPurge = true;
+}
+
+void Scheduler::unschedule(SEL_SCHEDULE selector, const void* target) {
+    if (Timer* t = findTimer(target, selector, nullptr)) cancel(t);
+    if (!_inTick) purge();
+}
+
+void Scheduler::unschedule(const std::string& key, const void* target) {
+    if (Timer* t = findTimer(target, nullptr, &key)) cancel(t);
+    if (!_inTick) purge();
+}
+
+bool Scheduler::isScheduled(SEL_SCHEDULE selector, const void* target) const {
+    return findTimer(target, selector, nullptr) != nullptr;
+}
+
+bool Scheduler::isScheduled(const std::string& key, const void* target) const {
+    return findTimer(target, nullptr, &key) != nullptr;
+}
+
+void Scheduler::unscheduleAllForTarget(const void* target) {
+    for (auto& t : _timers)
+        if (t->target == target) cancel(t.get());
+    unscheduleUpdate(target);
+    if (!_inTick) purge();
+}
+
+void Scheduler::unscheduleAll() {
+    for (auto& t : _timers) cancel(t.get());
+    for (auto& u : _updates) u.cancelled = true;
+    for (auto& u : _pendingUpdates) u.cancelled = true;
+    for (auto& kv : _targets) kv.second.hasUpdate = false;
+    _needsPurge = true;
+    if (!_inTick) purge();
+}
+
+void Scheduler::forgetTarget(const void* target) {
+    unscheduleAllForTarget(target);
+    auto it = _targets.find(target);
+    if (it != _targets.end()) {
+        it->second.paused = false;
+        _needsPurge = true;
+        if (!_inTick) purge();
+    }
+}
+
+void Scheduler::pauseTarget(const void* target) {
+    if (!target) return;
+    _targets[target].paused = true;
+}
+
+void Scheduler::resumeTarget(const void* target) {
+    auto it = _targets.find(target);
+    if (it != _targets.end()) it->second.paused = false;
+}
+
+bool Scheduler::isTargetPaused(const void* target) const { return paused(target); }
+
+size_t Scheduler::timerCount() const {
+    size_t n = 0;
+    for (auto& t : _timers)
+        if (!t->cancelled) ++n;
+    return n;
+}
+
+void Scheduler::trigger(Timer& t, float dt) {
+    // Keep a Ref target alive through its own callback (it may remove itself).
+    Ref* keep = t.refTarget;
+    if (keep) keep->retain();
+    auto cb = t.callback;  // the timer may be cancelled (not freed) inside
+    cb(dt);
+    if (keep) keep->release();
+}
+
+void Scheduler::purge() {
+    if (!_needsPurge) return;
+    _needsPurge = false;
+    _timers.erase(std::remove_if(_timers.begin(), _timers.end(), [](const std::unique_ptr<Timer>& t) { return t->cancelled; }),
+                  _timers.end());
+    _updates.erase(std::remove_if(_updates.begin(), _updates.end(), [](const UpdateEntry& u) { return u.cancelled; }),
+                   _updates.end());
+    for (auto it = _targets.begin(); it != _targets.end();) {
+        if (it->second.timers <= 0 && !it->second.hasUpdate && !it->second.paused)
+            it = _targets.erase(it);
+        else
+            ++it;
+    }
+}
+
+void Scheduler::update(float dt) {
+    dt *= _timeScale;
+    _inTick = true;
+
+    if (_actionManager) _actionManager->update(dt);
+
+    // per-frame updates, by priority then registration
+    for (size_t i = 0; i < _updates.size(); ++i) {
+        UpdateEntry e = _updates[i];
+        if (e.cancelled || paused(e.target)) continue;
+        e.target->retain();
+        e.target->update(dt);
+        e.target->release();
+    }
+
+    // timers in registration order (timers added meanwhile are visited too)
+    for (size_t i = 0; i < _timers.size(); ++i) {
+        Timer* t = _timers[i].get();
+        if (t->cancelled || paused(t->target)) continue;
+        if (t->first) {
+            t->first = false;  // the tick of the first visit does not count
+            continue;
+        }
+        t->elapsed += dt;
+        if (t->useDelay) {
+            if (t->elapsed + kTimeEpsilon < t->delay) continue;
+            t->elapsed -= t->delay;
+            if (t->elapsed < 0) t->elapsed = 0;
+            t->useDelay = false;
+            ++t->executed;
+            trigger(*t, static_cast<float>(t->delay));
+            t = _timers[i].get();
+            if (t->cancelled) continue;
+            if (!t->forever && t->executed > t->repeat) {
+                cancel(t);
+                continue;
+            }
+            if (t->interval <= 0) {
+                t->elapsed = 0;
+                continue;
+            }
+        }
+        if (t->interval <= 0) {
+            ++t->executed;
+            t->elapsed = 0;
+            trigger(*t, dt);
+            t = _timers[i].get();
+            if (!t->cancelled && !t->forever && t->executed > t->repeat) cancel(t);
+            continue;
+        }
+        while (!t->cancelled && t->elapsed + kTimeEpsilon >= t->interval) {
+            t->elapsed -= t->interval;
+            if (t->elapsed < 0) t->elapsed = 0;
+            ++t->executed;
+            trigger(*t, static_cast<float>(t->interval));
+            t = _timers[i].get();
+            if (t->cancelled) break;
+            if (!t->forever && t->executed > t->repeat) {
+                cancel(t);
+                break;
+            }
+            if (paused(t->target)) break;
+        }
+    }
+
+    _inTick = false;
+    if (!_pendingUpdates.empty()) {
+        for (auto& e : _pendingUpdates) {
+            if (e.cancelled) continue;
+            auto pos = std::upper_bound(_updates.begin(), _updates.end(), e,
+                                        [](const UpdateEntry& a, const UpdateEntry& b) { return a.priority < b.priority; });
+            _updates.insert(pos, e);
+        }
+        _pendingUpdates.clear();
+    }
+    purge();
+}
+
+}  // namespace engine

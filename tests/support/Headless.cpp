@@ -1,0 +1,92 @@
+#include "tests/support/Headless.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "engine/base/Random.h"
+#include "engine/base/Ref.h"
+#include "engine/platform/GLView.h"
+
+namespace testsupport {
+
+LogCapture::LogCapture() {
+    _previous = engine::setLogSink([this](const engine::LogLine& l) { _lines.push_back(l); });
+}
+
+LogCapture::~LogCapture() { engine::setLogSink(std::move(_previous)); }
+
+size_t LogCapture::count(const std::string& fragment) const {
+    size_t n = 0;
+    for (auto& l : _lines)
+        if (l.text.find(fragment) != std::string::npos) ++n;
+    return n;
+}
+
+bool LogCapture::hasLine(const std::string& text) const {
+    for (auto& l : _lines)
+        if (l.text == text) return true;
+    return false;
+}
+
+std::string LogCapture::dump() const {
+    std::ostringstream os;
+    for (auto& l : _lines) os << engine::formatLogLine(l) << "\n";
+    return os.str();
+}
+
+void Recorder::mark(const std::string& what) {
+    _entries.push_back({engine::Director::getInstance()->getGameTime(), what});
+}
+
+std::vector<std::string> Recorder::names() const {
+    std::vector<std::string> v;
+    for (auto& e : _entries) v.push_back(e.what);
+    return v;
+}
+
+double Recorder::timeOf(const std::string& what) const {
+    for (auto& e : _entries)
+        if (e.what == what) return e.time;
+    return -1;
+}
+
+size_t Recorder::count(const std::string& what) const {
+    size_t n = 0;
+    for (auto& e : _entries)
+        if (e.what == what) ++n;
+    return n;
+}
+
+void Headless::SetUp() {
+    engine::Director::reset();
+    engine::randomSeed(12345);
+    auto* d = engine::Director::getInstance();
+    auto* view = engine::GLView::createHeadless(engine::Size(768, 1024), "test");
+    view->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::EXACT_FIT);
+    d->setOpenGLView(view);
+    d->setFixedStep(true);
+    d->setAnimationInterval(1.0 / 60.0);
+    engine::AutoreleasePool::current().clear();
+}
+
+void Headless::TearDown() {
+    engine::Director::reset();
+    engine::AutoreleasePool::current().clear();
+}
+
+void Headless::step(int n) {
+    for (int i = 0; i < n; ++i) director()->mainLoop(kStep);
+}
+
+void Headless::advance(double seconds) {
+    int frames = static_cast<int>(std::ceil(seconds / kStep - 1e-6));
+    step(frames);
+}
+
+engine::Scene* Headless::runScene(engine::Scene* scene) {
+    director()->runWithScene(scene);
+    step(1);
+    return scene;
+}
+
+}  // namespace testsupport

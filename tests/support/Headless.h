@@ -1,0 +1,74 @@
+#pragma once
+// The headless fixture: a fresh director with a window-less view of 768 x 1024 design units,
+// the null renderer, a fixed step of 1/60 s and a seeded random source.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Scene.h"
+
+namespace testsupport {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+/// Collects every log line while alive.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    const std::vector<engine::LogLine>& lines() const { return _lines; }
+    /// Lines whose text contains the fragment.
+    size_t count(const std::string& fragment) const;
+    bool contains(const std::string& fragment) const { return count(fragment) > 0; }
+    /// Exact text match (engine or platform line).
+    bool hasLine(const std::string& text) const;
+    void clear() { _lines.clear(); }
+    std::string dump() const;
+
+private:
+    std::vector<engine::LogLine> _lines;
+    engine::LogSink _previous;
+};
+
+/// Callbacks recorded with the game time at which they ran.
+class Recorder {
+public:
+    void mark(const std::string& what);
+    struct Entry {
+        double time;
+        std::string what;
+    };
+    const std::vector<Entry>& entries() const { return _entries; }
+    std::vector<std::string> names() const;
+    /// Time of the first entry with that name, or -1.
+    double timeOf(const std::string& what) const;
+    size_t count(const std::string& what) const;
+    void clear() { _entries.clear(); }
+
+private:
+    std::vector<Entry> _entries;
+};
+
+class Headless : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    engine::Director* director() const { return engine::Director::getInstance(); }
+    /// Steps n frames of 1/60 s.
+    void step(int n = 1);
+    /// Steps whole frames until at least `seconds` of game time have passed.
+    void advance(double seconds);
+    /// Runs the scene as the first scene and steps one frame so it is entered.
+    engine::Scene* runScene(engine::Scene* scene);
+    double now() const { return director()->getGameTime(); }
+
+    LogCapture logs;
+    Recorder rec;
+};
+
+}  // namespace testsupport
