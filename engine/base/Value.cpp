@@ -91,16 +91,6 @@ const Bytes& Value::asBytes() const { return _bytes ? *_bytes : kNoBytes; }
 const ValueVector& Value::asValueVector() const { return _array ? *_array : kNoVector; }
 const ValueMap& Value::asValueMap() const { return _map ? *_map : kNoMap; }
 
-ValueVector& Value::asValueVector() {
-    if (_type != Type::Array) *this = Value(ValueVector{});
-    return *_array;
-}
-
-ValueMap& Value::asValueMap() {
-    if (_type != Type::Dict) *this = Value(ValueMap{});
-    return *_map;
-}
-
 const Value& valueAt(const ValueMap& map, const std::string& key) {
     auto it = map.find(key);
     return it == map.end() ? kNull : it->second;

@@ -1,7 +1,8 @@
 #pragma once
 // A value tree as read from property lists: null, bool, integer, real, string, bytes, array or
 // dictionary. Numeric getters convert between number kinds and parse numeric strings; every
-// getter answers a default for the wrong kind instead of failing.
+// getter answers a default for the wrong kind instead of failing. Values are immutable once
+// built; copies share their containers.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -45,8 +46,6 @@ public:
     const Bytes& asBytes() const;
     const ValueVector& asValueVector() const;
     const ValueMap& asValueMap() const;
-    ValueVector& asValueVector();
-    ValueMap& asValueMap();
 
 private:
     Type _type = Type::Null;
