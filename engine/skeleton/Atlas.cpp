@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "engine/base/Log.h"
-#include "engine/skeleton/SkeletonFiles.h"
+#include "engine/base/FileUtils.h"
 
 namespace engine {
 namespace {
@@ -17,6 +17,12 @@ AtlasTextureLoader& defaultLoader() {
 }
 
 constexpr int kMaxPageSide = 1 << 16;
+
+std::string directoryOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return "";
+    return path.substr(0, slash + 1);
+}
 
 std::string trim(const std::string& s) {
     size_t b = 0, e = s.size();
@@ -243,7 +249,7 @@ Atlas* Atlas::createFromText(const std::string& text, const std::string& dir, At
             }
             auto pg = std::make_unique<AtlasPage>();
             pg->name = l;
-            pg->path = dir.empty() ? l : (dir.back() == '/' ? dir + l : dir + "/" + l);
+            pg->path = dir.empty() ? l : (dir.back() == '/' ? dir + l : dir + "/" + l);  // beside the atlas
             pg->_loader = &atlas->_loader;
             page = pg.get();
             atlas->_pages.push_back(std::move(pg));
@@ -289,11 +295,14 @@ Atlas* Atlas::createFromText(const std::string& text, const std::string& dir, At
 
 Atlas* Atlas::createFromFile(const std::string& path, AtlasTextureLoader loader) {
     std::string text, error;
-    if (!skeletonfiles::readFile(path, text, error)) {
-        logOnce("atlas:" + path, "Atlas: cannot read \"%s\": %s", path.c_str(), error.c_str());
+    FileUtils* files = FileUtils::getInstance();
+    if (!files->readFile(path, text, &error)) {
+        logOnce("atlas:" + path, "Atlas: cannot read %s", error.c_str());
         return nullptr;
     }
-    Atlas* atlas = createFromText(text, skeletonfiles::directoryOf(path), std::move(loader), &error, path);
+    // page images are looked for beside the atlas file that was found
+    std::string dir = directoryOf(files->fullPathForFilename(path));
+    Atlas* atlas = createFromText(text, dir, std::move(loader), &error, path);
     if (!atlas) logOnce("atlas:" + path, "Atlas: damaged atlas \"%s\": %s", path.c_str(), error.c_str());
     return atlas;
 }

@@ -25,7 +25,7 @@ using AtlasTextureLoader = std::function<RefPtr<Ref>(const AtlasPage& page)>;
 
 struct AtlasPage {
     std::string name;   ///< image file name as written in the atlas
-    std::string path;   ///< image path: the atlas's folder joined with the name
+    std::string path;   ///< image path: the folder the atlas file was found in, joined with the name
     int width = 0, height = 0;
     std::string format = "RGBA8888";
     AtlasFilter minFilter = AtlasFilter::Nearest, magFilter = AtlasFilter::Nearest;
@@ -62,8 +62,9 @@ struct AtlasRegion {
 
 class Atlas : public Ref {
 public:
-    /// Reads an atlas file. Returns nullptr (autoreleased otherwise) and logs one line naming
-    /// the file when it is missing or damaged. `loader` overrides the default texture loader.
+    /// Reads an atlas file (a relative name through the asset search path). Returns nullptr
+    /// (autoreleased otherwise) and logs one line naming the file when it is missing or
+    /// damaged. `loader` overrides the default texture loader.
     static Atlas* createFromFile(const std::string& path, AtlasTextureLoader loader = {});
     /// Reads atlas text; `dir` is the folder page images are looked up in; `name` names the
     /// source in the error. On failure returns nullptr and sets `error` (no log line).

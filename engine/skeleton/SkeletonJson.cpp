@@ -5,10 +5,10 @@
 #include <set>
 #include <tuple>
 
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/skeleton/AtlasAttachmentLoader.h"
 #include "engine/skeleton/JsonValue.h"
-#include "engine/skeleton/SkeletonFiles.h"
 
 namespace engine {
 namespace {
@@ -706,10 +706,10 @@ SkeletonData* SkeletonJson::readSkeletonDataFile(const std::string& path) {
         logOnce("skeleton:" + path, "SkeletonJson: \"%s\" not read: %s", path.c_str(), _error.c_str());
         return nullptr;
     }
-    if (!skeletonfiles::readFile(path, text, error)) {
+    if (!FileUtils::getInstance()->readFile(path, text, &error)) {
         _error = error;
         _warnings.clear();
-        logOnce("skeleton:" + path, "SkeletonJson: cannot read \"%s\": %s", path.c_str(), error.c_str());
+        logOnce("skeleton:" + path, "SkeletonJson: cannot read %s", error.c_str());
         return nullptr;
     }
     SkeletonData* data = readSkeletonData(text, path);

@@ -3,20 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/actions/Actions.h"
+#include "engine/base/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/skeleton/Atlas.h"
 #include "engine/skeleton/AtlasAttachmentLoader.h"
 #include "engine/skeleton/SkeletonJson.h"
 #include "engine/skeleton/SkeletonNode.h"
 #include "tests/support/Headless.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -170,22 +170,7 @@ std::string replaced(std::string s, const std::string& from, const std::string& 
 
 class SkeletonFixture : public testsupport::Headless {
 protected:
-    void SetUp() override {
-        Headless::SetUp();
-        char tmpl[] = "/tmp/ruduvuz-skeleton-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override {
-        Headless::TearDown();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string write(const std::string& name, const std::string& text) {
-        std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
+    std::string write(const std::string& name, const std::string& text) { return tmp.write(name, text); }
     /// A node over the standard fixture, updated at track time 0 of nothing.
     SkeletonNode* hero() {
         return SkeletonNode::createWithFile(write("hero.json", kSkeleton), write("hero.atlas", kAtlas));
@@ -196,7 +181,8 @@ protected:
         n->update(0.f);
         n->update(t);
     }
-    std::string dir;
+    testsupport::TempDir tmp;
+    const std::string dir = tmp.path();
 };
 
 constexpr float kEps = 1e-4f;
@@ -258,6 +244,20 @@ TEST_F(SkeletonFixture, AtlasReadsPagesRegionsAndTheirTextureCoordinates) {
     EXPECT_NE(p0.getTexture(), nullptr);
     EXPECT_EQ(p0.getTexture(), p0.getTexture());
     EXPECT_EQ(loaded, std::vector<std::string>{dir + "/hero.png"});
+}
+
+TEST_F(SkeletonFixture, RelativeNamesAreFoundThroughTheAssetSearchPath) {
+    FileUtils* files = FileUtils::getInstance();
+    std::vector<std::string> previous = files->getSearchPaths();
+    write("skeletons/hero.json", kSkeleton);
+    write("skeletons/hero.atlas", kAtlas);
+    files->setSearchPaths({dir + "/elsewhere", dir});
+    auto* n = SkeletonNode::createWithFile("skeletons/hero.json", "skeletons/hero.atlas");
+    files->setSearchPaths(previous);
+    ASSERT_FALSE(n->isPlaceholder()) << logs.dump();
+    const Attachment* head = n->findSlot("head")->getAttachment();
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->region->page->path, dir + "/skeletons/hero.png");  // beside the atlas found
 }
 
 // --- reading and look-up -------------------------------------------------------------------------
