@@ -135,4 +135,3 @@ BENCHMARK(BM_SchedulerFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond)
 
 }  // namespace
 
-BENCHMARK_MAIN();
