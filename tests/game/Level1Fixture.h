@@ -1,0 +1,226 @@
+#pragma once
+// Shared pieces of the level-1 tests: the game fixture with the tall-screen layout start-up
+// fixes, fixture skeletons of known animation lengths and pictures of known sizes for both
+// scenes, and helpers to touch nodes of the level layer at their place on screen.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/Globals.h"
+#include "engine/audio/RecordingAudioEngine.h"
+#include "engine/base/Random.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/skeleton/SkeletonNode.h"
+#include "engine_additions/SkeletonDataCache.h"
+#include "levels/morning/P2_TeethBrush.h"
+#include "levels/morning/Wakeup.h"
+#include "menus/SettingPanel.h"
+#include "tests/support/FixtureAssets.h"
+#include "tests/support/GameFixture.h"
+
+namespace level1 {
+
+// Animation lengths of the fixture skeletons.
+constexpr float kIdle = 1.0f;      // the story character's "Idle": the walk-in takes half of it
+constexpr float kLipsing = 0.5f;   // queued twice: 1 s of speech
+// The story starts 1 s after set-up and ends Idle + 2 Lipsing + 2 s later.
+constexpr double kStoryEnd = 1.0 + kIdle + 2 * kLipsing + 2.0;
+constexpr float kStraighten = 0.8f;
+constexpr float kBrush = 0.6f;
+
+// Picture sizes.
+constexpr float kDots = 20.f;  // "ph4_Dots.png": hit box and start markers
+const engine::Size kMouth{120.f, 80.f};
+
+/// How far a timed event may drift from its computed time (actions add no time on their first
+/// step, timers skip the tick they start in).
+constexpr double kSlack = 2.5 / 60.0;
+
+class Level1Test : public testsupport::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        SkeletonDataCache::clearMemory();
+        isIphone5 = true;
+        I5_Width = 132;
+        engine::randomSeed(7);
+        assets = std::make_unique<testsupport::FixtureAssets>();
+        writeAssets();
+    }
+
+    void TearDown() override {
+        assets.reset();
+        SkeletonDataCache::clearMemory();
+        GameFixture::TearDown();
+    }
+
+    void writeAssets() {
+        assets->writeSkeleton("Lumazel", {{"Idle", kIdle}, {"Lipsing", kLipsing}});
+        assets->writeSkeleton("Wake up alarm view  new",
+                              {{"Sleep", 1.2f}, {"sleep", 1.5f}, {"wakeup", 2.0f}, {"Idle", 1.0f}, {"Idle_EB", 1.0f}},
+                              {"body", "Cut_Hair"});
+        assets->writeSkeleton("Alarm_clock", {{"Tap", 0.4f}});
+        assets->writeSkeleton("BrushView",
+                              {{"Idle", 1.0f}, {"Idle_EB", 1.2f}, {"Random2", 0.9f}, {"L_Straighter", kStraighten},
+                               {"Brush", kBrush}},
+                              {"body", "Hair/1", "Hair/2", "Hair/3", "Hair/4", "bubble", "Cut_Hair"});
+        assets->writePicture("ph4_Dots.png", static_cast<int>(kDots), static_cast<int>(kDots));
+        assets->writePicture("P2Character_Bubble.png", static_cast<int>(kMouth.width), static_cast<int>(kMouth.height));
+        assets->writePicture("P2_PanelTool_1.png", 80, 60);
+        assets->writePicture("P2_PanelTool_2.png", 40, 100);
+        assets->writePicture("P2_PanelTool_3.png", 40, 40);
+        assets->writePicture("P2_UseTool_1.png", 200, 60);
+        assets->writePicture("P2_UseTool_2.png", 60, 160);
+        assets->writePicture("P2_Indication.png", 30, 30);
+        assets->writePicture("p2_Tooth_paste.png", 50, 12);
+        assets->writePicture("Setting_Done.png", 90, 90);
+        assets->writePicture("Setting_Skip.png", 90, 90);
+        assets->writePicture("Setting_menu.png", 90, 90);
+        assets->writePicture("Setting_replay.png", 90, 90);
+    }
+
+    /// Steps frame by frame until the condition holds (checked before each frame); the game time
+    /// then, or -1 when `limit` seconds passed without it.
+    double waitFor(const std::function<bool()>& condition, double limit = 30.0) {
+        const double end = now() + limit;
+        while (now() <= end) {
+            if (condition()) return now();
+            step(1);
+        }
+        return condition() ? now() : -1.0;
+    }
+    /// Steps until the game time has reached `t`.
+    void stepTo(double t) {
+        while (now() < t - 1e-9) step(1);
+    }
+
+    /// The first layer of type T in the running scene, or null.
+    template <class T>
+    T* running() const {
+        engine::Scene* scene = director()->getRunningScene();
+        if (!scene) return nullptr;
+        for (engine::Node* child : scene->getChildren())
+            if (auto* layer = dynamic_cast<T*>(child)) return layer;
+        return nullptr;
+    }
+
+    /// Where a point of a node's space is on screen (design units).
+    static engine::Vec2 screen(const engine::Node* space, const engine::Vec2& p) { return space->convertToWorldSpace(p); }
+    /// The node's centre on screen.
+    static engine::Vec2 centre(const engine::Node* node) {
+        const engine::Size s = node->getContentSize();
+        return node->convertToWorldSpace(engine::Vec2(s.width / 2.f, s.height / 2.f));
+    }
+    void tapNode(const engine::Node* node) { tap(centre(node)); }
+
+    bool inputOn() const { return dispatcher()->isEnabled(); }
+
+    size_t plays(const std::string& file) const { return audio->playCount(file); }
+    /// Game time of the n-th play (0-based) of the file, or -1.
+    double playTime(const std::string& file, size_t n = 0) const {
+        size_t seen = 0;
+        for (const auto& c : audio->calls())
+            if (c.kind == engine::AudioCall::Kind::PlayEffect && c.file == file && seen++ == n) return c.time;
+        return -1.0;
+    }
+    /// The id of the n-th play of the file, or 0.
+    unsigned playId(const std::string& file, size_t n = 0) const {
+        size_t seen = 0;
+        for (const auto& c : audio->calls())
+            if (c.kind == engine::AudioCall::Kind::PlayEffect && c.file == file && seen++ == n) return c.id;
+        return 0;
+    }
+    /// The game time at which that id was stopped by its id, or -1.
+    double stopTime(unsigned id) const {
+        for (const auto& c : audio->calls())
+            if (c.kind == engine::AudioCall::Kind::StopEffect && c.id == id && c.reached) return c.time;
+        return -1.0;
+    }
+
+    static float slotAlpha(engine::SkeletonNode* skeleton, const std::string& slot) {
+        engine::Slot* s = skeleton->findSlot(slot);
+        return s ? s->color.a : -1.f;
+    }
+    static std::string currentAnimation(engine::SkeletonNode* skeleton, int track) {
+        engine::TrackEntry* e = skeleton->getCurrent(track);
+        return e && e->getAnimation() ? e->getAnimation()->getName() : std::string();
+    }
+
+    std::unique_ptr<testsupport::FixtureAssets> assets;
+};
+
+// --- the hair-and-teeth scene --------------------------------------------------------------------
+
+class TeethBrushTest : public Level1Test {
+protected:
+    /// Runs the scene as the first scene and waits out its start lock.
+    P2_TeethBrush* start(bool waitForInput = true) {
+        runScene(P2_TeethBrush::createScene());
+        P2_TeethBrush* level = running<P2_TeethBrush>();
+        EXPECT_NE(level, nullptr);
+        if (level && waitForInput) EXPECT_GE(waitFor([this] { return inputOn(); }, 4.0), 0.0);
+        return level;
+    }
+
+    /// Where the finger goes so that the straightener's hit box stands on the point.
+    static engine::Vec2 straightenerTouchFor(const engine::Vec2& hitBoxCentre) {
+        return hitBoxCentre + engine::Vec2(180.f, -55.f);
+    }
+    /// Where the finger goes so that the brush's hit box stands on the point.
+    static engine::Vec2 brushTouchFor(const engine::Vec2& hitBoxCentre) {
+        return hitBoxCentre + engine::Vec2(90.f, -50.f);
+    }
+
+    /// Takes the straightener and moves it once so its hit box stands at `hitBox` (layer space);
+    /// the finger stays down.
+    void takeStraightenerTo(P2_TeethBrush* level, const engine::Vec2& hitBox) {
+        const engine::Vec2 p = screen(level, straightenerTouchFor(hitBox));
+        const engine::Vec2 from = centre(level->getPanelTool(1));
+        press(0, from.x, from.y);
+        step(1);
+        move(0, p.x, p.y);
+    }
+
+    /// One stroke of the current section: contact, the finger lifted while the stroke runs, and
+    /// the 1 s of the stroke waited out.
+    void strokeSection(P2_TeethBrush* level) {
+        const engine::Vec2 marker = level->getStartMarker()->getPosition();
+        takeStraightenerTo(level, marker);
+        const engine::Vec2 p = screen(level, straightenerTouchFor(marker));
+        release(0, p.x, p.y);
+        ASSERT_GE(waitFor([&] { return inputOn() && !level->isStraightenerHeld(); }, 2.0), 0.0);
+    }
+
+    void allStrokes(P2_TeethBrush* level) {
+        for (int k = 1; k <= P2_TeethBrush::kSectionCount; ++k) strokeSection(level);
+        ASSERT_EQ(level->getSection(), P2_TeethBrush::kHairDone);
+    }
+
+    /// Takes tool 2 and waits until the brush is ready, then takes it (finger down on it).
+    void takeBrush(P2_TeethBrush* level) {
+        tapNode(level->getPanelTool(2));
+        ASSERT_GE(waitFor([&] { return level->getInUseBrush()->isVisible(); }, 3.0), 0.0);
+        const engine::Vec2 at = centre(level->getInUseBrush());
+        press(0, at.x, at.y);
+        ASSERT_TRUE(level->isBrushHeld());
+    }
+
+    /// A brushing move: the brush's hit box on the mouth, alternating a little so each move is
+    /// a real one.
+    void brushOnMouth(P2_TeethBrush* level, int i) {
+        const engine::Vec2 mouth = level->getMouthArea()->getPosition();
+        const engine::Vec2 p = screen(level, brushTouchFor(mouth + engine::Vec2((i % 2) ? 10.f : -10.f, 0.f)));
+        move(0, p.x, p.y);
+    }
+    /// A move with the brush's hit box well away from the mouth.
+    void brushAway(P2_TeethBrush* level) {
+        const engine::Vec2 p = screen(level, brushTouchFor(level->getMouthArea()->getPosition() + engine::Vec2(0, 300)));
+        move(0, p.x, p.y);
+    }
+};
+
+}  // namespace level1
