@@ -67,10 +67,13 @@ void Headless::SetUp() {
     d->setFixedStep(true);
     d->setAnimationInterval(1.0 / 60.0);
     engine::AutoreleasePool::current().clear();
+    audio = engine::RecordingAudioEngine::install();
 }
 
 void Headless::TearDown() {
     engine::Director::reset();
+    engine::AudioEngine::setInstance(nullptr);
+    audio = nullptr;
     engine::AutoreleasePool::current().clear();
 }
 

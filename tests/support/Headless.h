@@ -1,12 +1,13 @@
 #pragma once
 // The headless fixture: a fresh director with a window-less view of 768 x 1024 design units,
-// the null renderer, a fixed step of 1/60 s and a seeded random source.
+// the null renderer, a fixed step of 1/60 s, a seeded random source and a recording audio engine.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/audio/RecordingAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
@@ -69,6 +70,8 @@ protected:
 
     LogCapture logs;
     Recorder rec;
+    /// A fresh recording audio engine per test, installed as the process engine.
+    engine::RecordingAudioEngine* audio = nullptr;
 };
 
 }  // namespace testsupport
