@@ -247,7 +247,7 @@ constexpr uint32_t kGlSrcAlpha = 0x302;
 
 float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.f)); }
+uint8_t toByte(float v) { return static_cast<uint8_t>(clamp01(v) * 255.f + 0.5f); }
 
 std::string directoryOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -683,8 +683,12 @@ const std::vector<ParticleSystem::Vertex>& ParticleSystem::buildVertices() {
         Vec2 c = drawnPosition(p, f);
         float h = p.size * 0.5f;
         // Clockwise rotation in a y-up space.
-        float r = -degreesToRadians(p.rotation);
-        float cr = std::cos(r) * h, sr = std::sin(r) * h;
+        float cr = h, sr = 0.f;
+        if (p.rotation != 0.f) {
+            float r = -degreesToRadians(p.rotation);
+            cr = std::cos(r) * h;
+            sr = std::sin(r) * h;
+        }
         // corners (-1,-1), (1,-1), (-1,1), (1,1) rotated and scaled by h
         float a = clamp01(p.color.a) * opacity;
         uint8_t R = toByte(clamp01(p.color.r) * a), G = toByte(clamp01(p.color.g) * a),
