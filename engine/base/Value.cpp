@@ -73,6 +73,16 @@ double Value::asDouble() const {
     }
 }
 
+float Value::asFloat() const {
+    double d = asDouble();
+    // A finite double beyond the float range has no float value: clamp instead of overflowing.
+    // Infinities and nan convert as they are.
+    if (std::isinf(d) || std::isnan(d)) return static_cast<float>(d);
+    if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::max();
+    if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::max();
+    return static_cast<float>(d);
+}
+
 std::string Value::asString() const {
     switch (_type) {
         case Type::String: return _string;

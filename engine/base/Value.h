@@ -39,7 +39,8 @@ public:
     bool asBool() const;
     int asInt() const;
     int64_t asInt64() const;
-    float asFloat() const { return static_cast<float>(asDouble()); }
+    /// Finite values clamped to the float range; infinities and nan as they are.
+    float asFloat() const;
     double asDouble() const;
     std::string asString() const;
     /// Empty for other kinds.

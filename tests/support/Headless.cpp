@@ -3,8 +3,11 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/base/FileUtils.h"
 #include "engine/base/Random.h"
 #include "engine/base/Ref.h"
+#include "engine/base/UserDefault.h"
+#include "engine/host/OpenURL.h"
 #include "engine/platform/GLView.h"
 
 namespace testsupport {
@@ -67,7 +70,20 @@ void Headless::SetUp() {
     d->setFixedStep(true);
     d->setAnimationInterval(1.0 / 60.0);
     engine::AutoreleasePool::current().clear();
+<<<<<<< HEAD
     audio = engine::RecordingAudioEngine::install();
+=======
+    // Settings and saved files go to a folder of this test only.
+    dataDir = std::make_unique<TempDir>();
+    engine::FileUtils::getInstance()->setWritablePath(dataDir->path());
+    engine::UserDefault::destroyInstance();
+    host = std::make_shared<engine::RecordingHost>();
+    engine::setHost(host);
+    engine::setURLHandler([this](const std::string& url) {
+        openedURLs.push_back(url);
+        return true;
+    });
+>>>>>>> baseio
 }
 
 void Headless::TearDown() {
@@ -75,6 +91,11 @@ void Headless::TearDown() {
     engine::AudioEngine::setInstance(nullptr);
     audio = nullptr;
     engine::AutoreleasePool::current().clear();
+    engine::setURLHandler(nullptr);
+    engine::setHost(nullptr);
+    engine::UserDefault::destroyInstance();
+    engine::FileUtils::getInstance()->setWritablePath("");
+    dataDir.reset();
 }
 
 void Headless::step(int n) {

@@ -1,16 +1,20 @@
 #pragma once
 // The headless fixture: a fresh director with a window-less view of 768 x 1024 design units,
-// the null renderer, a fixed step of 1/60 s, a seeded random source and a recording audio engine.
+// the null renderer, a fixed step of 1/60 s, a seeded random source, a recording audio engine,
+// a temporary writable folder, a recording host and recorded web-address opening.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/host/RecordingHost.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/TempDir.h"
 
 namespace testsupport {
 
@@ -72,6 +76,12 @@ protected:
     Recorder rec;
     /// A fresh recording audio engine per test, installed as the process engine.
     engine::RecordingAudioEngine* audio = nullptr;
+    /// The writable path of the test (the settings store lives here); fresh per test.
+    std::unique_ptr<TempDir> dataDir;
+    /// The current host while the test runs; every method exists unless the test says otherwise.
+    std::shared_ptr<engine::RecordingHost> host;
+    /// Web addresses handed to openURL (no opener process is started).
+    std::vector<std::string> openedURLs;
 };
 
 }  // namespace testsupport

@@ -1,0 +1,291 @@
+#include "engine/base/FileUtils.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "engine/base/Log.h"
+#include "engine/base/Plist.h"
+
+namespace engine {
+namespace {
+
+std::unique_ptr<FileUtils>& instanceRef() {
+    static std::unique_ptr<FileUtils> p;
+    return p;
+}
+std::mutex& instanceMutex() {
+    static std::mutex m;
+    return m;
+}
+
+/// Names with a NUL byte cannot be handed to the system without changing their meaning.
+bool usableName(const std::string& s) { return !s.empty() && s.find('\0') == std::string::npos; }
+
+bool isRegularFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string executableDir() {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    std::string p(buf, static_cast<size_t>(n));
+    size_t slash = p.rfind('/');
+    return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
+}
+
+std::string workingDir() {
+    char buf[4096];
+    if (!::getcwd(buf, sizeof buf)) return {};
+    std::string p(buf);
+    if (p.empty() || p.back() != '/') p += '/';
+    return p;
+}
+
+std::string homeDir() {
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return home;
+    struct passwd pw;
+    struct passwd* result = nullptr;
+    char buf[4096];
+    if (::getpwuid_r(::getuid(), &pw, buf, sizeof buf, &result) == 0 && result && result->pw_dir &&
+        result->pw_dir[0] == '/')
+        return result->pw_dir;
+    return {};
+}
+
+}  // namespace
+
+FileUtils* FileUtils::getInstance() {
+    std::lock_guard<std::mutex> lock(instanceMutex());
+    auto& p = instanceRef();
+    if (!p) p.reset(new FileUtils());
+    return p.get();
+}
+
+void FileUtils::destroyInstance() {
+    std::lock_guard<std::mutex> lock(instanceMutex());
+    instanceRef().reset();
+}
+
+FileUtils::FileUtils() : _searchPaths(defaultSearchPaths()) {}
+
+std::string FileUtils::withSlash(std::string path) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+}
+
+// --- search path ---------------------------------------------------------------------------------
+
+std::vector<std::string> FileUtils::defaultSearchPaths() {
+    std::vector<std::string> v;
+    std::string exe = executableDir();
+    if (!exe.empty()) v.push_back(exe + "assets/");
+    std::string cwd = workingDir();
+    std::string local = cwd.empty() ? std::string("assets/") : cwd + "assets/";
+    if (v.empty() || v.front() != local) v.push_back(local);
+    return v;
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _searchPaths.clear();
+    for (auto& p : paths)
+        if (usableName(p)) _searchPaths.push_back(withSlash(p));
+}
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+    if (!usableName(path)) return;
+    std::lock_guard<std::mutex> lock(_mutex);
+    std::string p = withSlash(path);
+    if (front)
+        _searchPaths.insert(_searchPaths.begin(), p);
+    else
+        _searchPaths.push_back(p);
+}
+
+std::vector<std::string> FileUtils::getSearchPaths() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _searchPaths;
+}
+
+std::string FileUtils::findLocked(const std::string& filename) const {
+    if (!usableName(filename)) return {};
+    if (isAbsolutePath(filename)) return filename;
+    for (auto& dir : _searchPaths) {
+        std::string candidate = dir + filename;
+        if (isRegularFile(candidate)) return candidate;
+    }
+    return {};
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& filename) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return findLocked(filename);
+}
+
+bool FileUtils::isFileExist(const std::string& filename) const {
+    std::string path = fullPathForFilename(filename);
+    return !path.empty() && isRegularFile(path);
+}
+
+bool FileUtils::isDirectoryExist(const std::string& path) const {
+    if (!usableName(path)) return false;
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// --- reading -------------------------------------------------------------------------------------
+
+void FileUtils::setMaxFileSize(size_t bytes) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _maxFileSize = bytes;
+}
+
+size_t FileUtils::getMaxFileSize() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _maxFileSize;
+}
+
+bool FileUtils::readFile(const std::string& filename, std::string& out, std::string* error) const {
+    out.clear();
+    auto fail = [&](const std::string& why) {
+        out.clear();
+        if (error) *error = "'" + filename + "': " + why;
+        return false;
+    };
+    if (filename.empty()) return fail("empty file name");
+    if (filename.find('\0') != std::string::npos) return fail("file name holds a NUL byte");
+    std::string path;
+    size_t cap;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        path = findLocked(filename);
+        cap = _maxFileSize;
+    }
+    if (path.empty()) return fail("not found in the asset search path");
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail(std::strerror(errno));
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        int e = errno;
+        ::close(fd);
+        return fail(std::strerror(e));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail("not a regular file");
+    }
+    if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > cap) {
+        ::close(fd);
+        return fail("larger than the limit of " + std::to_string(cap) + " bytes");
+    }
+    // Read to the end rather than trusting the size: the file may change while it is read.
+    out.reserve(static_cast<size_t>(st.st_size));
+    char buf[64 * 1024];
+    while (true) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int e = errno;
+            ::close(fd);
+            return fail(std::strerror(e));
+        }
+        if (n == 0) break;
+        if (out.size() + static_cast<size_t>(n) > cap) {
+            ::close(fd);
+            return fail("larger than the limit of " + std::to_string(cap) + " bytes");
+        }
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (error) error->clear();
+    return true;
+}
+
+Bytes FileUtils::getDataFromFile(const std::string& filename, std::string* error) const {
+    std::string s;
+    if (!readFile(filename, s, error)) return {};
+    return Bytes(s.begin(), s.end());
+}
+
+std::string FileUtils::getStringFromFile(const std::string& filename, std::string* error) const {
+    std::string s;
+    readFile(filename, s, error);
+    return s;
+}
+
+ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
+    std::string text, error;
+    if (!readFile(filename, text, &error)) {
+        log("property list %s; using an empty dictionary", error.c_str());
+        return {};
+    }
+    return plistDictFromString(text, filename);
+}
+
+ValueMap FileUtils::getValueMapFromString(std::string_view xml, const std::string& sourceName) const {
+    return plistDictFromString(xml, sourceName);
+}
+
+// --- writable path -------------------------------------------------------------------------------
+
+std::string FileUtils::defaultWritablePath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return withSlash(xdg) + "ruduvuz/";
+    std::string home = homeDir();
+    if (!home.empty()) return withSlash(home) + ".local/share/ruduvuz/";
+    std::string cwd = workingDir();
+    return (cwd.empty() ? std::string("./") : cwd) + "ruduvuz-data/";
+}
+
+void FileUtils::setWritablePath(const std::string& path) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _writableOverride = usableName(path) ? withSlash(path) : std::string();
+}
+
+std::string FileUtils::getWritablePath() const {
+    std::string path;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        path = _writableOverride.empty() ? defaultWritablePath() : _writableOverride;
+    }
+    // One stat when it exists; made again if it was removed meanwhile.
+    if (!createDirectories(path))
+        logOnce("writable:" + path, "cannot create the writable folder '%s': %s", path.c_str(), std::strerror(errno));
+    return path;
+}
+
+bool FileUtils::createDirectories(const std::string& path) {
+    if (!usableName(path)) return false;
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return true;
+        errno = ENOTDIR;
+        return false;
+    }
+    std::string partial;
+    size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = path.find('/', pos + 1);
+        partial = path.substr(0, pos);
+        if (partial.empty()) continue;
+        if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+    if (::stat(path.c_str(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

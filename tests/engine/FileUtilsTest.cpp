@@ -1,0 +1,181 @@
+// Asset search path, reading whole files with their errors, and the writable path.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "engine/base/FileUtils.h"
+#include "tests/support/Headless.h"
+#include "tests/support/TempDir.h"
+
+using engine::FileUtils;
+using testsupport::TempDir;
+
+namespace {
+
+/// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : _name(name) {
+        if (const char* old = std::getenv(name)) _old = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (_old)
+            ::setenv(_name, _old->c_str(), 1);
+        else
+            ::unsetenv(_name);
+    }
+
+private:
+    const char* _name;
+    std::optional<std::string> _old;
+};
+
+class Files : public ::testing::Test {
+protected:
+    void SetUp() override { FileUtils::destroyInstance(); }
+    void TearDown() override { FileUtils::destroyInstance(); }
+    FileUtils* files() { return FileUtils::getInstance(); }
+    TempDir dir;
+    testsupport::LogCapture logs;
+};
+
+TEST_F(Files, DefaultSearchPathIsAssetsBesideTheExecutableThenInTheWorkingDirectory) {
+    char exe[4096];
+    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    ASSERT_GT(n, 0);
+    std::string exeDir = std::filesystem::path(std::string(exe, n)).parent_path().string() + "/";
+    std::string cwd = std::filesystem::current_path().string() + "/";
+    auto paths = files()->getSearchPaths();
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(paths.front(), exeDir + "assets/");
+    EXPECT_EQ(paths.back(), cwd + "assets/");
+}
+
+TEST_F(Files, RelativeNamesAreLookedUpInSearchOrder) {
+    dir.write("first/both.png", "from first");
+    dir.write("second/both.png", "from second");
+    dir.write("second/sub/only.png", "only in second");
+    std::filesystem::create_directories(dir.file("first/folder.png"));
+    files()->setSearchPaths({dir.file("first"), dir.file("second/")});
+    EXPECT_EQ(files()->getSearchPaths(), (std::vector<std::string>{dir.file("first/"), dir.file("second/")}));
+
+    struct Case {
+        std::string name;
+        std::string fullPath;  // empty: not found
+    };
+    const Case cases[] = {
+        {"both.png", dir.file("first/both.png")},
+        {"sub/only.png", dir.file("second/sub/only.png")},
+        {"missing.png", ""},
+        {"folder.png", ""},  // a folder is not a file
+        {"", ""},
+        {std::string("both.png\0.txt", 13), ""},
+        {dir.file("second/both.png"), dir.file("second/both.png")},
+        {"/absolute/but/missing.png", "/absolute/but/missing.png"},  // absolute names as they are
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(files()->fullPathForFilename(c.name), c.fullPath);
+        bool exists = !c.fullPath.empty() && c.fullPath != "/absolute/but/missing.png";
+        EXPECT_EQ(files()->isFileExist(c.name), exists);
+    }
+
+    files()->addSearchPath(dir.file("second"), /*front=*/true);
+    EXPECT_EQ(files()->fullPathForFilename("both.png"), dir.file("second/both.png"));
+    EXPECT_EQ(files()->getStringFromFile("both.png"), "from second");
+    EXPECT_TRUE(files()->isDirectoryExist(dir.file("first/folder.png")));
+    EXPECT_FALSE(files()->isDirectoryExist(dir.file("first/both.png")));
+}
+
+TEST_F(Files, WholeFilesAreReadOrRefusedWithAReason) {
+    const std::string binary("\x89PNG\0\r\n\x1a\0\xff", 10);
+    dir.write("image.png", binary);
+    dir.write("ten.bin", std::string(10, 'x'));
+    dir.write("eleven.bin", std::string(11, 'x'));
+    dir.write("empty.txt", "");
+    std::filesystem::create_directories(dir.file("folder"));
+    files()->setSearchPaths({dir.path()});
+    files()->setMaxFileSize(10);
+
+    struct Case {
+        std::string name;
+        bool ok;
+        std::string content;
+        std::string errorFragment;
+    };
+    const Case cases[] = {
+        {"image.png", true, binary, ""},
+        {dir.file("image.png"), true, binary, ""},
+        {"ten.bin", true, std::string(10, 'x'), ""},
+        {"empty.txt", true, "", ""},
+        {"eleven.bin", false, "", "larger than the limit of 10 bytes"},
+        {"missing.png", false, "", "not found"},
+        {dir.file("missing.png"), false, "", "No such file"},
+        {dir.file("folder"), false, "", "not a regular file"},
+        {"", false, "", "empty file name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error = "unset";
+        engine::Bytes data = files()->getDataFromFile(c.name, &error);
+        EXPECT_EQ(std::string(data.begin(), data.end()), c.content);
+        std::string text = files()->getStringFromFile(c.name);
+        EXPECT_EQ(text, c.content);
+        if (c.ok) {
+            EXPECT_EQ(error, "");
+        } else {
+            EXPECT_NE(error.find(c.errorFragment), std::string::npos) << error;
+            EXPECT_NE(error.find("'" + c.name + "'"), std::string::npos) << error;  // names the file
+        }
+    }
+    EXPECT_TRUE(logs.lines().empty()) << logs.dump();  // reading reports, the caller decides to log
+}
+
+TEST_F(Files, WritablePathFollowsXdgDataHomeThenHome) {
+    ScopedEnv xdg("XDG_DATA_HOME", dir.file("xdg").c_str());
+    ScopedEnv home("HOME", dir.file("home").c_str());
+    EXPECT_EQ(FileUtils::defaultWritablePath(), dir.file("xdg/ruduvuz/"));
+    EXPECT_FALSE(TempDir::exists(dir.file("xdg/ruduvuz")));
+    EXPECT_EQ(files()->getWritablePath(), dir.file("xdg/ruduvuz/"));
+    EXPECT_TRUE(files()->isDirectoryExist(dir.file("xdg/ruduvuz")));  // created on demand
+    {
+        ScopedEnv relative("XDG_DATA_HOME", "relative/dir");  // not absolute: ignored
+        EXPECT_EQ(FileUtils::defaultWritablePath(), dir.file("home/.local/share/ruduvuz/"));
+    }
+    {
+        ScopedEnv unset("XDG_DATA_HOME", nullptr);
+        EXPECT_EQ(files()->getWritablePath(), dir.file("home/.local/share/ruduvuz/"));
+        EXPECT_TRUE(files()->isDirectoryExist(dir.file("home/.local/share/ruduvuz")));
+    }
+}
+
+TEST_F(Files, WritablePathCanBeSetAndIsCreatedOnDemand) {
+    files()->setWritablePath(dir.file("data/deeper"));
+    EXPECT_FALSE(TempDir::exists(dir.file("data")));
+    EXPECT_EQ(files()->getWritablePath(), dir.file("data/deeper/"));
+    EXPECT_TRUE(files()->isDirectoryExist(dir.file("data/deeper")));
+
+    // Removed behind our back: asked for again, it is made again.
+    std::filesystem::remove_all(dir.file("data"));
+    files()->getWritablePath();
+    EXPECT_TRUE(files()->isDirectoryExist(dir.file("data/deeper")));
+
+    // A file in the way: the path is still answered, with one log line.
+    dir.write("blocked", "");
+    files()->setWritablePath(dir.file("blocked/data"));
+    EXPECT_EQ(files()->getWritablePath(), dir.file("blocked/data/"));
+    EXPECT_EQ(logs.count("cannot create the writable folder"), 1u) << logs.dump();
+
+    ScopedEnv xdg("XDG_DATA_HOME", dir.file("xdg").c_str());
+    files()->setWritablePath("");
+    EXPECT_EQ(files()->getWritablePath(), dir.file("xdg/ruduvuz/"));
+}
+
+}  // namespace
