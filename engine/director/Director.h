@@ -62,6 +62,9 @@ public:
     /// bookkeeping: (kind, running scene or null, incoming scene or null).
     using SceneSwitchHook = std::function<void(SceneSwitch, Scene* outgoing, Scene* incoming)>;
     void setSceneSwitchHook(SceneSwitchHook hook) { _hook = std::move(hook); }
+    /// Whether the last switch asked for cleans the outgoing scene up (replace, pop: yes;
+    /// push: no). A transition reads it to treat its outgoing scene alike.
+    bool isSendCleanupToScene() const { return _sendCleanupToScene; }
     /// Called by a transition when it has finished: replace it by its incoming scene.
     void finishTransition(TransitionScene* transition, Scene* incoming);
     /// Ends the director at the next frame (as popping the last scene does).

@@ -1,5 +1,6 @@
 #include "tests/support/Headless.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -8,6 +9,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/UserDefault.h"
 #include "engine/host/OpenURL.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/platform/GLView.h"
 
 namespace testsupport {
@@ -70,9 +72,7 @@ void Headless::SetUp() {
     d->setFixedStep(true);
     d->setAnimationInterval(1.0 / 60.0);
     engine::AutoreleasePool::current().clear();
-<<<<<<< HEAD
     audio = engine::RecordingAudioEngine::install();
-=======
     // Settings and saved files go to a folder of this test only.
     dataDir = std::make_unique<TempDir>();
     engine::FileUtils::getInstance()->setWritablePath(dataDir->path());
@@ -83,7 +83,6 @@ void Headless::SetUp() {
         openedURLs.push_back(url);
         return true;
     });
->>>>>>> baseio
 }
 
 void Headless::TearDown() {
@@ -111,6 +110,35 @@ engine::Scene* Headless::runScene(engine::Scene* scene) {
     director()->runWithScene(scene);
     step(1);
     return scene;
+}
+
+engine::EventDispatcher* Headless::dispatcher() const { return director()->getEventDispatcher(); }
+
+void Headless::press(int id, float x, float y) { dispatcher()->touchesBegan({{id, engine::Vec2(x, y)}}); }
+void Headless::move(int id, float x, float y) { dispatcher()->touchesMoved({{id, engine::Vec2(x, y)}}); }
+void Headless::release(int id, float x, float y) { dispatcher()->touchesEnded({{id, engine::Vec2(x, y)}}); }
+void Headless::cancel(int id, float x, float y) { dispatcher()->touchesCancelled({{id, engine::Vec2(x, y)}}); }
+
+void Headless::tap(float x, float y) {
+    press(0, x, y);
+    release(0, x, y);
+}
+
+void Headless::drag(const engine::Vec2& from, const engine::Vec2& to, double seconds) {
+    int frames = std::max(1, static_cast<int>(std::ceil(seconds / kStep - 1e-6)));
+    press(0, from.x, from.y);
+    for (int i = 1; i <= frames; ++i) {
+        step(1);
+        float f = static_cast<float>(i) / static_cast<float>(frames);
+        engine::Vec2 p = from + (to - from) * f;
+        move(0, p.x, p.y);
+    }
+    release(0, to.x, to.y);
+}
+
+void Headless::back() {
+    dispatcher()->keyPressed(engine::EventKeyboard::KeyCode::KEY_BACK);
+    dispatcher()->keyReleased(engine::EventKeyboard::KeyCode::KEY_BACK);
 }
 
 }  // namespace testsupport

@@ -13,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/host/RecordingHost.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/TempDir.h"
 
@@ -71,6 +72,23 @@ protected:
     /// Runs the scene as the first scene and steps one frame so it is entered.
     engine::Scene* runScene(engine::Scene* scene);
     double now() const { return director()->getGameTime(); }
+
+    // --- input at design coordinates ----------------------------------------------------------
+    // Touches go to the director's event dispatcher at once, as the platform delivers them
+    // between frames; none of these steps a frame except drag.
+    engine::EventDispatcher* dispatcher() const;
+    void press(int id, float x, float y);
+    void move(int id, float x, float y);
+    void release(int id, float x, float y);
+    void cancel(int id, float x, float y);
+    /// Finger 0 down and up at one point, with no frame in between.
+    void tap(float x, float y);
+    void tap(const engine::Vec2& p) { tap(p.x, p.y); }
+    /// Finger 0 down at `from`, then one frame and one move at a time along the straight line
+    /// for `seconds` (at least one frame), lifted at `to`.
+    void drag(const engine::Vec2& from, const engine::Vec2& to, double seconds);
+    /// The back key, pressed and released.
+    void back();
 
     LogCapture logs;
     Recorder rec;

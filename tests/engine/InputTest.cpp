@@ -1,0 +1,421 @@
+// Who gets a touch or a key: order by drawing, claiming and swallowing, all-at-once listeners,
+// listeners switched off in their various ways, changes made while an event is delivered, and
+// the first-finger rule.
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Layer.h"
+#include "tests/support/Headless.h"
+
+using namespace engine;
+using testsupport::Headless;
+
+namespace {
+
+/// What a one-by-one listener does when asked about a new touch.
+struct Role {
+    bool claims = true;
+    bool swallows = false;
+};
+
+class Dispatch;
+
+/// Two overlapping full-window layers, "back" at z 0 and "front" at z 1, each with a one-by-one
+/// listener, and an all-at-once listener on the scene. Everything logs into `log`.
+struct World {
+    Dispatch* test = nullptr;
+    Scene* scene = nullptr;
+    Layer* back = nullptr;
+    Layer* front = nullptr;
+    EventListenerTouchOneByOne* backListener = nullptr;
+    EventListenerTouchOneByOne* frontListener = nullptr;
+    EventListenerTouchAllAtOnce* all = nullptr;
+    std::vector<std::string> log;
+    /// Run inside the front listener's began, once.
+    std::function<void()> duringFrontBegan;
+
+    EventListenerTouchOneByOne* oneByOne(const std::string& who, Role role, Node* node);
+};
+
+struct DispatchCase {
+    std::string name;
+    Role front, back;
+    std::function<void(World&)> setup;  // after the world is built, before the input
+    std::function<void(World&)> input;
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const DispatchCase& c, std::ostream* os) { *os << c.name; }
+
+std::string ids(const std::vector<Touch*>& touches) {
+    std::ostringstream os;
+    for (size_t i = 0; i < touches.size(); ++i) os << (i ? "," : "") << touches[i]->getID();
+    return os.str();
+}
+
+EventListenerTouchOneByOne* World::oneByOne(const std::string& who, Role role, Node* node) {
+    auto* l = EventListenerTouchOneByOne::create();
+    l->setSwallowTouches(role.swallows);
+    l->onTouchBegan = [this, who, role](Touch* t, Event*) {
+        log.push_back(who + " began " + std::to_string(t->getID()));
+        if (who == "front" && duringFrontBegan) {
+            auto fn = std::move(duringFrontBegan);
+            duringFrontBegan = nullptr;
+            fn();
+        }
+        return role.claims;
+    };
+    l->onTouchMoved = [this, who](Touch* t, Event*) { log.push_back(who + " moved " + std::to_string(t->getID())); };
+    l->onTouchEnded = [this, who](Touch* t, Event*) { log.push_back(who + " ended " + std::to_string(t->getID())); };
+    l->onTouchCancelled = [this, who](Touch* t, Event*) {
+        log.push_back(who + " cancelled " + std::to_string(t->getID()));
+    };
+    node->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, node);
+    return l;
+}
+
+class Dispatch : public Headless, public ::testing::WithParamInterface<DispatchCase> {
+public:
+    using Headless::cancel;
+    using Headless::dispatcher;
+    using Headless::move;
+    using Headless::press;
+    using Headless::release;
+    using Headless::step;
+
+    /// One finger: down, one move, up.
+    void gesture(int id = 0) {
+        press(id, 100, 100);
+        move(id, 110, 110);
+        release(id, 120, 120);
+    }
+
+    void build(World& w, Role front, Role back) {
+        w.test = this;
+        w.scene = Scene::create();
+        w.back = Layer::create();
+        w.front = Layer::create();
+        w.scene->addChild(w.back, 0);
+        w.scene->addChild(w.front, 1);
+        w.backListener = w.oneByOne("back", back, w.back);
+        w.frontListener = w.oneByOne("front", front, w.front);
+        w.all = EventListenerTouchAllAtOnce::create();
+        w.all->onTouchesBegan = [&w](const std::vector<Touch*>& t, Event*) { w.log.push_back("all began " + ids(t)); };
+        w.all->onTouchesMoved = [&w](const std::vector<Touch*>& t, Event*) { w.log.push_back("all moved " + ids(t)); };
+        w.all->onTouchesEnded = [&w](const std::vector<Touch*>& t, Event*) { w.log.push_back("all ended " + ids(t)); };
+        w.all->onTouchesCancelled = [&w](const std::vector<Touch*>& t, Event*) {
+            w.log.push_back("all cancelled " + ids(t));
+        };
+        dispatcher()->addEventListenerWithSceneGraphPriority(w.all, w.scene);
+        runScene(w.scene);
+    }
+};
+
+const Role claim{true, false};
+const Role swallow{true, true};
+const Role pass{false, false};
+
+std::vector<DispatchCase> dispatchCases() {
+    return {
+        {"FrontClaimsAndSwallows", swallow, claim, nullptr, [](World& w) { w.test->gesture(); },
+         {"front began 0", "front moved 0", "front ended 0"}},
+        {"ClaimWithoutSwallowLetsEveryoneSee", claim, claim, nullptr, [](World& w) { w.test->gesture(); },
+         {"front began 0", "back began 0", "all began 0", "front moved 0", "back moved 0", "all moved 0",
+          "front ended 0", "back ended 0", "all ended 0"}},
+        {"OnlyClaimedTouchesMoveAndEnd", pass, swallow, nullptr, [](World& w) { w.test->gesture(); },
+         {"front began 0", "back began 0", "back moved 0", "back ended 0"}},
+        {"NobodyClaimsAllAtOnceGetsEverything", pass, pass, nullptr, [](World& w) { w.test->gesture(); },
+         {"front began 0", "back began 0", "all began 0", "all moved 0", "all ended 0"}},
+        {"LocalZDecidesNotOrderOfAddition", swallow, swallow,
+         [](World& w) { w.back->setLocalZOrder(2); }, [](World& w) { w.test->gesture(); },
+         {"back began 0", "back moved 0", "back ended 0"}},
+        {"GlobalZBeatsTreeOrder", swallow, swallow,
+         [](World& w) { w.back->setGlobalZOrder(1.f); }, [](World& w) { w.test->gesture(); },
+         {"back began 0", "back moved 0", "back ended 0"}},
+        {"HiddenNodesAreStillAsked", swallow, claim,
+         [](World& w) { w.front->setVisible(false); }, [](World& w) { w.test->gesture(); },
+         {"front began 0", "front moved 0", "front ended 0"}},
+        // Once the claimer is off, nothing swallows the touch any longer.
+        {"DisabledMidTouchGetsNothingMore", swallow, claim, nullptr,
+         [](World& w) {
+             w.test->press(0, 100, 100);
+             w.frontListener->setEnabled(false);
+             w.test->move(0, 110, 110);
+             w.frontListener->setEnabled(true);  // does not bring the old touch back
+             w.test->release(0, 120, 120);
+         },
+         {"front began 0", "all moved 0", "all ended 0"}},
+        {"PausedNodeGetsNothing", swallow, claim, [](World& w) { w.front->pause(); },
+         [](World& w) { w.test->gesture(); },
+         {"back began 0", "all began 0", "back moved 0", "all moved 0", "back ended 0", "all ended 0"}},
+        {"ResumedNodeIsAskedAgain", swallow, claim,
+         [](World& w) {
+             w.front->pause();
+             w.front->resume();
+         },
+         [](World& w) { w.test->gesture(); }, {"front began 0", "front moved 0", "front ended 0"}},
+        {"NodeOutOfTheRunningTreeGetsNothing", swallow, claim,
+         [](World& w) {
+             w.front->retain();
+             w.front->removeFromParentAndCleanup(false);
+             w.front->autorelease();
+             // Even with its listener resumed by hand, a node outside the tree is not asked.
+             w.test->dispatcher()->resumeEventListenersForTarget(w.front);
+         },
+         [](World& w) { w.test->gesture(); },
+         {"back began 0", "all began 0", "back moved 0", "all moved 0", "back ended 0", "all ended 0"}},
+        {"DispatcherOffDropsEverything", swallow, claim,
+         [](World& w) { w.test->dispatcher()->setEnabled(false); }, [](World& w) { w.test->gesture(); }, {}},
+        {"DispatcherOffMidTouchKeepsTheClaim", swallow, claim, nullptr,
+         [](World& w) {
+             w.test->press(0, 100, 100);
+             w.test->dispatcher()->setEnabled(false);
+             w.test->move(0, 110, 110);
+             w.test->dispatcher()->setEnabled(true);
+             w.test->release(0, 120, 120);
+         },
+         {"front began 0", "front ended 0"}},
+        {"ListenerAddedDuringDispatchWaitsForTheNextTouch", claim, swallow,
+         [](World& w) {
+             w.duringFrontBegan = [&w] {
+                 auto* top = Layer::create();
+                 w.scene->addChild(top, 5);
+                 w.oneByOne("late", swallow, top);
+             };
+         },
+         [](World& w) {
+             w.test->gesture();
+             w.test->gesture();
+         },
+         {"front began 0", "back began 0", "front moved 0", "back moved 0", "front ended 0", "back ended 0",
+          "late began 0", "late moved 0", "late ended 0"}},
+        {"ListenerRemovedDuringDispatchIsSkippedAtOnce", claim, claim,
+         [](World& w) {
+             w.duringFrontBegan = [&w] { w.test->dispatcher()->removeEventListener(w.backListener); };
+         },
+         [](World& w) { w.test->gesture(); },
+         {"front began 0", "all began 0", "front moved 0", "all moved 0", "front ended 0", "all ended 0"}},
+        {"NodeDestroyedDuringItsOwnHandler", claim, pass,
+         [](World& w) { w.duringFrontBegan = [&w] { w.front->removeFromParent(); }; },
+         [](World& w) { w.test->gesture(); },
+         {"front began 0", "back began 0", "all began 0", "all moved 0", "all ended 0"}},
+        {"SecondFingerDroppedWithoutMultiTouch", claim, pass, nullptr,
+         [](World& w) {
+             w.test->press(0, 100, 100);
+             w.test->press(1, 300, 300);
+             w.test->move(1, 310, 310);
+             w.test->release(1, 320, 320);
+             w.test->release(0, 100, 100);
+         },
+         {"front began 0", "back began 0", "all began 0", "front ended 0", "all ended 0"}},
+        {"FingerAfterTheFirstLiftedIsTaken", claim, pass, nullptr,
+         [](World& w) {
+             w.test->press(0, 100, 100);
+             w.test->release(0, 100, 100);
+             w.test->press(1, 300, 300);
+             w.test->release(1, 300, 300);
+         },
+         {"front began 0", "back began 0", "all began 0", "front ended 0", "all ended 0", "front began 1",
+          "back began 1", "all began 1", "front ended 1", "all ended 1"}},
+        {"SecondFingerDeliveredWithMultiTouch", swallow, pass,
+         [](World& w) { w.test->dispatcher()->setMultiTouchEnabled(true); },
+         [](World& w) {
+             w.test->press(0, 100, 100);
+             w.test->press(1, 300, 300);
+             w.test->release(1, 320, 320);
+             w.test->release(0, 100, 100);
+         },
+         {"front began 0", "front began 1", "front ended 1", "front ended 0"}},
+        {"CancelReachesClaimersAndAllAtOnce", claim, pass, nullptr,
+         [](World& w) {
+             w.test->press(0, 100, 100);
+             w.test->dispatcher()->cancelAllTouches();
+             w.test->release(0, 100, 100);  // already gone
+         },
+         {"front began 0", "back began 0", "all began 0", "front cancelled 0", "all cancelled 0"}},
+    };
+}
+
+TEST_P(Dispatch, Table) {
+    const DispatchCase& c = GetParam();
+    World w;
+    build(w, c.front, c.back);
+    if (c.setup) c.setup(w);
+    c.input(w);
+    EXPECT_EQ(w.log, c.expected);
+    step(1);  // everything still in order after the frame ends
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Dispatch, ::testing::ValuesIn(dispatchCases()),
+                         [](const ::testing::TestParamInfo<DispatchCase>& i) { return i.param.name; });
+
+class Input : public Headless {};
+
+TEST_F(Input, TouchCarriesItsLocations) {
+    auto* scene = Scene::create();
+    runScene(scene);
+    std::vector<std::string> seen;
+    auto* l = EventListenerTouchOneByOne::create();
+    auto note = [&](const char* what, Touch* t) {
+        std::ostringstream os;
+        os << what << " " << t->getLocation().x << "," << t->getLocation().y << " prev " << t->getPreviousLocation().x
+           << "," << t->getPreviousLocation().y << " start " << t->getStartLocation().x << ","
+           << t->getStartLocation().y;
+        seen.push_back(os.str());
+    };
+    l->onTouchBegan = [&](Touch* t, Event*) { note("began", t); return true; };
+    l->onTouchMoved = [&](Touch* t, Event*) { note("moved", t); };
+    l->onTouchEnded = [&](Touch* t, Event*) { note("ended", t); };
+    dispatcher()->addEventListenerWithSceneGraphPriority(l, scene);
+    drag(Vec2(10, 20), Vec2(40, 80), 2 * testsupport::kStep);
+    EXPECT_EQ(seen, (std::vector<std::string>{"began 10,20 prev 10,20 start 10,20",
+                                               "moved 25,50 prev 10,20 start 10,20",
+                                               "moved 40,80 prev 25,50 start 10,20",
+                                               "ended 40,80 prev 40,80 start 10,20"}));
+    EXPECT_EQ(dispatcher()->getActiveTouchCount(), 0u);
+}
+
+TEST_F(Input, FixedPrioritiesSitAroundTheSceneGraph) {
+    auto* scene = Scene::create();
+    auto* layer = Layer::create();
+    scene->addChild(layer);
+    runScene(scene);
+    std::vector<std::string> order;
+    auto make = [&](const std::string& who) {
+        auto* l = EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [&order, who](Touch*, Event*) {
+            order.push_back(who);
+            return false;
+        };
+        return l;
+    };
+    dispatcher()->addEventListenerWithFixedPriority(make("fixed +5"), 5);
+    dispatcher()->addEventListenerWithSceneGraphPriority(make("layer"), layer);
+    dispatcher()->addEventListenerWithFixedPriority(make("fixed -1"), -1);
+    dispatcher()->addEventListenerWithFixedPriority(make("fixed -7"), -7);
+    dispatcher()->addEventListenerWithSceneGraphPriority(make("scene"), scene);
+    auto* zero = make("fixed 0");
+    dispatcher()->addEventListenerWithFixedPriority(zero, 0);  // refused: 0 is the scene graph's
+    EXPECT_FALSE(zero->isRegistered());
+    tap(1, 1);
+    EXPECT_EQ(order, (std::vector<std::string>{"fixed -7", "fixed -1", "layer", "scene", "fixed +5"}));
+}
+
+TEST_F(Input, ChildrenBelowZeroAreAskedAfterTheirParent) {
+    // Drawn: below (z -1), parent, above (z 1); asked in reverse.
+    auto* scene = Scene::create();
+    auto* parent = Layer::create();
+    auto* below = Node::create();
+    auto* above = Node::create();
+    parent->addChild(above, 1);
+    parent->addChild(below, -1);
+    scene->addChild(parent);
+    runScene(scene);
+    std::vector<std::string> order;
+    for (auto [who, node] : {std::pair<std::string, Node*>{"below", below}, {"parent", parent}, {"above", above}}) {
+        auto* l = EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [&order, who = who](Touch*, Event*) {
+            order.push_back(who);
+            return false;
+        };
+        dispatcher()->addEventListenerWithSceneGraphPriority(l, node);
+    }
+    tap(1, 1);
+    EXPECT_EQ(order, (std::vector<std::string>{"above", "parent", "below"}));
+}
+
+TEST_F(Input, ListenerOnNodeNotYetRunningWaitsForItsEnter) {
+    auto* scene = Scene::create();
+    runScene(scene);
+    auto* layer = Layer::create();
+    int began = 0;
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](Touch*, Event*) { return ++began, true; };
+    dispatcher()->addEventListenerWithSceneGraphPriority(l, layer);
+    EXPECT_TRUE(l->isPaused());
+    tap(1, 1);
+    EXPECT_EQ(began, 0);
+    scene->addChild(layer);
+    EXPECT_FALSE(l->isPaused());
+    tap(1, 1);
+    EXPECT_EQ(began, 1);
+}
+
+TEST_F(Input, RemovedForTargetRecursivelyAndDestroyedNodesLeaveNothing) {
+    auto* scene = Scene::create();
+    auto* layer = Layer::create();
+    auto* child = Node::create();
+    layer->addChild(child);
+    scene->addChild(layer);
+    runScene(scene);
+    auto add = [&](Node* n) {
+        auto* l = EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [](Touch*, Event*) { return true; };
+        dispatcher()->addEventListenerWithSceneGraphPriority(l, n);
+    };
+    add(layer);
+    add(child);
+    add(scene);
+    EXPECT_EQ(dispatcher()->getListenerCount(), 3u);
+    dispatcher()->removeEventListenersForTarget(layer, true);
+    EXPECT_EQ(dispatcher()->getListenerCount(), 1u);
+    add(child);
+    child->removeFromParent();  // its last reference: destroyed here, its listener with it
+    step(1);
+    EXPECT_EQ(dispatcher()->getListenerCount(), 1u);
+    dispatcher()->removeAllEventListeners();
+    EXPECT_EQ(dispatcher()->getListenerCount(), 0u);
+}
+
+TEST_F(Input, BackKeyArrivesAsReleaseAndStopPropagationEndsIt) {
+    auto* scene = Scene::create();
+    auto* layer = Layer::create();
+    scene->addChild(layer);
+    runScene(scene);
+    std::vector<std::string> log;
+    auto* top = EventListenerKeyboard::create();
+    top->onKeyReleased = [&](EventKeyboard::KeyCode code, Event* e) {
+        log.push_back(code == EventKeyboard::KeyCode::KEY_BACK ? "top back" : "top other");
+        if (code == EventKeyboard::KeyCode::KEY_A) e->stopPropagation();
+    };
+    top->onKeyPressed = [&](EventKeyboard::KeyCode, Event*) { log.push_back("top pressed"); };
+    auto* under = EventListenerKeyboard::create();
+    under->onKeyReleased = [&](EventKeyboard::KeyCode code, Event*) {
+        log.push_back(code == EventKeyboard::KeyCode::KEY_ESCAPE ? "under escape" : "under other");
+    };
+    dispatcher()->addEventListenerWithSceneGraphPriority(top, layer);
+    dispatcher()->addEventListenerWithSceneGraphPriority(under, scene);
+    back();
+    dispatcher()->keyReleased(EventKeyboard::KeyCode::KEY_A);
+    dispatcher()->setEnabled(false);
+    back();
+    EXPECT_EQ(log, (std::vector<std::string>{"top pressed", "top back", "under escape", "top other"}));
+}
+
+TEST_F(Input, MisuseIsRefused) {
+    auto* scene = Scene::create();
+    runScene(scene);
+    auto* noBegan = EventListenerTouchOneByOne::create();
+    dispatcher()->addEventListenerWithSceneGraphPriority(noBegan, scene);
+    EXPECT_FALSE(noBegan->isRegistered());
+    auto* ok = EventListenerTouchOneByOne::create();
+    ok->onTouchBegan = [](Touch*, Event*) { return true; };
+    dispatcher()->addEventListenerWithSceneGraphPriority(ok, scene);
+    dispatcher()->addEventListenerWithSceneGraphPriority(ok, scene);  // twice
+    dispatcher()->addEventListenerWithSceneGraphPriority(nullptr, scene);
+    dispatcher()->addEventListenerWithSceneGraphPriority(ok->clone(), nullptr);
+    EXPECT_EQ(dispatcher()->getListenerCount(), 1u);
+    // A finger that begins again without having ended is cancelled first, then begins anew.
+    std::vector<std::string> log;
+    ok->onTouchBegan = [&](Touch*, Event*) { return log.push_back("began"), true; };
+    ok->onTouchCancelled = [&](Touch*, Event*) { log.push_back("cancelled"); };
+    press(3, 1, 1);
+    press(3, 2, 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"began", "cancelled", "began"}));
+    EXPECT_EQ(dispatcher()->getActiveTouchCount(), 1u);
+}
+
+}  // namespace
