@@ -1,155 +1,41 @@
 #include "engine/particles/ParticleSystem.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <pugixml.hpp>
 
+#include "engine/base/Codec.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/Plist.h"
 #include "engine/base/Random.h"
 
 namespace engine {
 
 namespace {
 
-// ---------------------------------------------------------------------------------------------
-// File and codec seams.
-// TODO(baseio): once FileUtils and Codec are on main, readDictionaryFile becomes
-// FileUtils::getValueMapFromFile (with fullPathForFilename for the path), and
-// decodeBase64 / inflateBytes become the Codec functions. Nothing else here touches files.
-// ---------------------------------------------------------------------------------------------
-
-constexpr int kMaxPlistDepth = 64;
-
-Value readPlistValue(const pugi::xml_node& n, int depth, bool& ok);
-
-bool decodeBase64(const std::string& text, Bytes& out) {
-    out.clear();
-    out.reserve(text.size() / 4 * 3);
-    uint32_t acc = 0;
-    int bits = 0, pad = 0;
-    for (unsigned char ch : text) {
-        int v;
-        if (ch >= 'A' && ch <= 'Z') v = ch - 'A';
-        else if (ch >= 'a' && ch <= 'z') v = ch - 'a' + 26;
-        else if (ch >= '0' && ch <= '9') v = ch - '0' + 52;
-        else if (ch == '+') v = 62;
-        else if (ch == '/') v = 63;
-        else if (ch == '=') { ++pad; continue; }
-        else if (ch == ' ' || ch == '\n' || ch == '\r' || ch == '\t') continue;
-        else return false;
-        if (pad) return false;  // data after padding
-        acc = (acc << 6) | static_cast<uint32_t>(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<uint8_t>((acc >> bits) & 0xff));
-        }
-    }
-    // Leftover bits must be the zero filler of a final partial group.
-    if (bits >= 6 || pad > 2) return false;
-    return !out.empty();
-}
-
-/// Inflates zlib or gzip data (told apart by their headers); fails on damaged or truncated
-/// input and on output beyond `limit` bytes.
-bool inflateBytes(const Bytes& in, Bytes& out, size_t limit) {
-    out.clear();
-    if (in.empty()) return false;
-    z_stream zs{};
-    if (inflateInit2(&zs, 15 + 32) != Z_OK) return false;
-    zs.next_in = const_cast<Bytef*>(in.data());
-    zs.avail_in = static_cast<uInt>(std::min<size_t>(in.size(), 0xffffffffu));
-    uint8_t chunk[16384];
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        zs.next_out = chunk;
-        zs.avail_out = sizeof chunk;
-        rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END) break;
-        size_t got = sizeof chunk - zs.avail_out;
-        if (out.size() + got > limit) { rc = Z_MEM_ERROR; break; }
-        out.insert(out.end(), chunk, chunk + got);
-        if (rc == Z_OK && got == 0 && zs.avail_in == 0) { rc = Z_DATA_ERROR; break; }  // truncated
-    }
-    inflateEnd(&zs);
-    return rc == Z_STREAM_END && !out.empty();
-}
-
-Value readPlistDict(const pugi::xml_node& n, int depth, bool& ok) {
-    ValueMap m;
-    for (pugi::xml_node k = n.first_child(); k; k = k.next_sibling()) {
-        if (k.type() != pugi::node_element) continue;
-        if (std::strcmp(k.name(), "key") != 0) { ok = false; break; }
-        pugi::xml_node v = k.next_sibling();
-        while (v && v.type() != pugi::node_element) v = v.next_sibling();
-        if (!v) { ok = false; break; }
-        m[k.text().as_string()] = readPlistValue(v, depth + 1, ok);
-        k = v;
-    }
-    return Value(std::move(m));
-}
-
-Value readPlistValue(const pugi::xml_node& n, int depth, bool& ok) {
-    if (depth > kMaxPlistDepth) { ok = false; return {}; }
-    const char* name = n.name();
-    if (!std::strcmp(name, "dict")) return readPlistDict(n, depth, ok);
-    if (!std::strcmp(name, "array")) {
-        ValueVector v;
-        for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
-            if (c.type() == pugi::node_element) v.push_back(readPlistValue(c, depth + 1, ok));
-        return Value(std::move(v));
-    }
-    if (!std::strcmp(name, "string") || !std::strcmp(name, "date")) return Value(std::string(n.text().as_string()));
-    if (!std::strcmp(name, "true")) return Value(true);
-    if (!std::strcmp(name, "false")) return Value(false);
-    if (!std::strcmp(name, "integer")) return Value(static_cast<int64_t>(n.text().as_llong()));
-    if (!std::strcmp(name, "real")) return Value(n.text().as_double());
-    if (!std::strcmp(name, "data")) {
-        Bytes b;
-        if (!decodeBase64(n.text().as_string(), b)) b.clear();
-        return Value(std::move(b));
-    }
-    ok = false;
-    return {};
-}
-
-bool readDictionaryFile(const std::string& path, ValueMap& out, std::string& error) {
-    pugi::xml_document doc;
-    pugi::xml_parse_result r = doc.load_file(path.c_str());
-    if (r.status == pugi::status_file_not_found || r.status == pugi::status_io_error) {
-        error = "file not found";
+/// Reads a property list whose root is a dictionary; on failure says why (without logging:
+/// the caller writes the one line about the file).
+bool readDictionaryFile(const std::string& fullPath, ValueMap& out, std::string& error) {
+    std::string text;
+    if (!FileUtils::getInstance()->readFile(fullPath, text, &error)) {
+        // The reason without the file name the reader puts in front.
+        std::string prefix = "'" + fullPath + "': ";
+        if (error.compare(0, prefix.size(), prefix) == 0) error.erase(0, prefix.size());
         return false;
     }
-    if (!r) {
-        error = std::string("not a property list (") + r.description() + ")";
+    Value root;
+    if (!parsePlist(text, root, error)) {
+        error = "not a readable property list (" + error + ")";
         return false;
     }
-    pugi::xml_node root = doc.child("plist");
-    pugi::xml_node dict = root ? root.child("dict") : doc.child("dict");
-    if (!dict) {
-        error = "no dictionary at the top";
+    if (root.getType() != Value::Type::Dict) {
+        error = "no dictionary at the root";
         return false;
     }
-    bool ok = true;
-    Value v = readPlistDict(dict, 0, ok);
-    if (!ok) {
-        error = "damaged property list";
-        return false;
-    }
-    out = v.asValueMap();
+    out = root.asValueMap();
     return true;
-}
-
-std::string resolvePath(const std::string& path) { return path; }
-
-bool fileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -293,10 +179,14 @@ void ParticleSystem::makeEmpty() {
 }
 
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
-    std::string path = resolvePath(plistFile);
+    std::string path = FileUtils::getInstance()->fullPathForFilename(plistFile);
     ValueMap dict;
     std::string error;
-    if (!readDictionaryFile(path, dict, error)) {
+    if (path.empty()) {
+        path = plistFile;
+        error = "not found in the asset search path";
+    }
+    if (!error.empty() || !readDictionaryFile(path, dict, error)) {
         makeEmpty();
         _definitionName = path;
         logOnce("ParticleSystem:" + path, "ParticleSystem: cannot use particle file \"%s\": %s; it emits nothing",
@@ -404,19 +294,21 @@ bool ParticleSystem::initWithDictionary(const ValueMap& dict, const std::string&
         if (!textureName.empty()) {
             textureFile = textureName[0] == '/' || directory.empty() ? textureName : directory + "/" + textureName;
         }
-        bool useEmbedded = r.has("textureImageData") && (textureFile.empty() || !fileExists(textureFile));
+        bool useEmbedded = r.has("textureImageData") &&
+                           (textureFile.empty() || !FileUtils::getInstance()->isFileExist(textureFile));
         if (useEmbedded) {
             const Value& data = r.value("textureImageData");
             Bytes packed;
             if (data.getType() == Value::Type::String) {
-                if (!decodeBase64(data.asString(), packed)) r.fail("'textureImageData' is not valid base64");
+                if (!base64Decode(data.asString(), packed, nullptr, kMaxTextureBytes))
+                    r.fail("'textureImageData' is not valid base64");
             } else if (data.getType() == Value::Type::Data) {
                 packed = data.asBytes();
                 if (packed.empty()) r.fail("'textureImageData' is empty");
             } else {
                 r.fail("'textureImageData' is not a string");
             }
-            if (r.ok() && !inflateBytes(packed, embedded, kMaxTextureBytes))
+            if (r.ok() && !inflateBytes(packed, embedded, nullptr, kMaxTextureBytes))
                 r.fail("'textureImageData' is not gzip or zlib data");
             static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
             if (r.ok() && (embedded.size() < 8 || std::memcmp(embedded.data(), kPng, 8) != 0))

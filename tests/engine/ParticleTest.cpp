@@ -1,22 +1,21 @@
 // Particle systems: emission over time, duration and finishing, motion in both modes, the
 // position types under movement, and definitions that cannot be used.
-#include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/base/FileUtils.h"
 #include "engine/base/Random.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/Headless.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -152,27 +151,14 @@ class Particles : public testsupport::Headless {
 protected:
     void SetUp() override {
         Headless::SetUp();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        _dir = fs::temp_directory_path() / ("ruduvuz_particles_" + std::to_string(getpid()) + "_" + name);
-        fs::remove_all(_dir);
-        fs::create_directories(_dir);
         scene = runScene(Scene::create());
     }
     void TearDown() override {
+        FileUtils::getInstance()->setSearchPaths(FileUtils::defaultSearchPaths());
         Headless::TearDown();
-        std::error_code ec;
-        fs::remove_all(_dir, ec);
     }
-    std::string file(const std::string& name, const std::string& text) {
-        fs::path p = _dir / name;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-        return p.string();
-    }
-    std::string path(const std::string& name) const { return (_dir / name).string(); }
+    std::string file(const std::string& name, const std::string& text) { return assets.write(name, text); }
+    std::string path(const std::string& name) const { return assets.file(name); }
 
     /// A system from the definition, added to the running scene (or to `parent`).
     ParticleSystem* add(const ValueMap& def, Node* parent = nullptr) {
@@ -188,9 +174,7 @@ protected:
     }
 
     Scene* scene = nullptr;
-
-private:
-    fs::path _dir;
+    testsupport::TempDir assets;
 };
 
 }  // namespace
@@ -229,6 +213,16 @@ TEST_F(Particles, PlistFileGivesEveryKeyItsMeaning) {
     EXPECT_EQ(ps->getTextureFile(), path("effects/spark.png"));
     EXPECT_TRUE(ps->getEmbeddedTexture().empty());
     EXPECT_EQ(logs.lines().size(), 0u) << logs.dump();
+}
+
+TEST_F(Particles, RelativeNameIsFoundThroughTheAssetSearchPath) {
+    file("fx/glow.plist", plistText(with(gravityDef(), "textureFileName", std::string("glow.png"))));
+    file("fx/glow.png", "picture");
+    FileUtils::getInstance()->setSearchPaths({assets.path()});
+    auto* ps = ParticleSystem::create("fx/glow.plist");
+    EXPECT_TRUE(ps->isLoaded());
+    EXPECT_EQ(ps->getDefinitionName(), path("fx/glow.plist"));
+    EXPECT_EQ(ps->getTextureFile(), path("fx/glow.png"));
 }
 
 TEST_F(Particles, EmbeddedTextureInflatesFromGzipAndZlib) {
