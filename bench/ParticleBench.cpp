@@ -1,4 +1,6 @@
-// Frame cost of 20 particle systems of 200 particles each, held at their total.
+// Frame cost of 20 particle systems of 200 particles each, held at their total: stepped
+// alone, stepped and drawn through the GL renderer on an offscreen surface, and the quads
+// they hand to the renderer.
 #include <benchmark/benchmark.h>
 
 #include "engine/base/Random.h"
@@ -6,6 +8,8 @@
 #include "engine/director/Director.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/GLView.h"
+#include "engine/platform/SDLGLView.h"
+#include "engine/render/GLRenderer.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;
@@ -32,14 +36,22 @@ ValueMap fountain() {
     };
 }
 
-/// A running scene with the systems, stepped until they are full.
-std::vector<ParticleSystem*> setUp() {
+/// A running scene with the systems, stepped until they are full. With `draw`, an offscreen
+/// GL surface and the GL renderer (nullptr renderer when no GL context can be made).
+std::vector<ParticleSystem*> setUp(bool draw = false, GLRenderer** rendererOut = nullptr) {
     Director::reset();
     randomSeed(1);
     auto* d = Director::getInstance();
-    auto* view = GLView::createHeadless(Size(768, 1024), "bench");
+    GLView* view = nullptr;
+    if (draw) view = SDLGLView::createOffscreen(Size(768, 1024), "bench");
+    if (!view) view = GLView::createHeadless(Size(768, 1024), "bench");
     view->setDesignResolutionSize(768, 1024, ResolutionPolicy::EXACT_FIT);
     d->setOpenGLView(view);
+    if (draw && view->isOpenGLReady()) {
+        GLRenderer* r = GLRenderer::create(view);
+        d->setRenderer(r);
+        if (rendererOut) *rendererOut = r;
+    }
     d->setFixedStep(true);
     auto* scene = Scene::create();
     std::vector<ParticleSystem*> systems;
@@ -55,8 +67,7 @@ std::vector<ParticleSystem*> setUp() {
     return systems;
 }
 
-/// Whole frames: the scheduler steps every system (and the renderer draws them when one is
-/// attached to the director).
+/// Whole frames without a renderer: the scheduler steps every system.
 void BM_ParticleFrame(benchmark::State& state) {
     auto systems = setUp();
     auto* d = Director::getInstance();
@@ -69,12 +80,34 @@ void BM_ParticleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ParticleFrame)->Unit(benchmark::kMicrosecond);
 
+/// Whole frames stepped and drawn on the offscreen GL path; one pixel is read back per frame
+/// so the GPU's share is counted too.
+void BM_ParticleFrameDrawn(benchmark::State& state) {
+    GLRenderer* renderer = nullptr;
+    auto systems = setUp(true, &renderer);
+    if (!renderer) {
+        state.SkipWithError("no offscreen GL context");
+        Director::reset();
+        return;
+    }
+    auto* d = Director::getInstance();
+    uint8_t px[4];
+    for (auto _ : state) {
+        d->mainLoop(1.f / 60.f);
+        renderer->readPixels(384, 512, 1, 1, px);
+    }
+    state.counters["drawCalls"] = renderer->lastDrawCalls();
+    Director::reset();
+    AutoreleasePool::current().clear();
+}
+BENCHMARK(BM_ParticleFrameDrawn)->Unit(benchmark::kMicrosecond);
+
 /// The quads every system hands to the renderer each frame.
 void BM_ParticleQuads(benchmark::State& state) {
     auto systems = setUp();
     for (auto _ : state) {
         size_t n = 0;
-        for (auto* ps : systems) n += ps->buildVertices().size();
+        for (auto* ps : systems) n += ps->buildQuads().size();
         benchmark::DoNotOptimize(n);
     }
     Director::reset();

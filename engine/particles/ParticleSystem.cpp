@@ -10,6 +10,10 @@
 #include "engine/base/Log.h"
 #include "engine/base/Plist.h"
 #include "engine/base/Random.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 
 namespace engine {
 
@@ -121,15 +125,26 @@ private:
 };
 
 bool isKnownBlendFactor(double f) {
-    static const int known[] = {0,      1,      0x300,  0x301,  0x302,  0x303,  0x304,
-                                0x305,  0x306,  0x307,  0x308,  0x8001, 0x8002, 0x8003, 0x8004};
-    for (int k : known)
-        if (f == k) return true;
+    using namespace GLBlend;
+    static const uint32_t known[] = {ZERO,
+                                     ONE,
+                                     SRC_COLOR,
+                                     ONE_MINUS_SRC_COLOR,
+                                     SRC_ALPHA,
+                                     ONE_MINUS_SRC_ALPHA,
+                                     DST_ALPHA,
+                                     ONE_MINUS_DST_ALPHA,
+                                     DST_COLOR,
+                                     ONE_MINUS_DST_COLOR,
+                                     SRC_ALPHA_SATURATE,
+                                     CONSTANT_COLOR,
+                                     ONE_MINUS_CONSTANT_COLOR,
+                                     CONSTANT_ALPHA,
+                                     ONE_MINUS_CONSTANT_ALPHA};
+    for (uint32_t k : known)
+        if (f == static_cast<double>(k)) return true;
     return false;
 }
-
-constexpr uint32_t kGlOne = 1;
-constexpr uint32_t kGlSrcAlpha = 0x302;
 
 float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 
@@ -145,6 +160,8 @@ std::string directoryOf(const std::string& path) {
 // -------------------------------------------------------------------------------------------------
 
 ParticleSystem::ParticleSystem() { _anchorPoint = Vec2(0.5f, 0.5f); }
+
+ParticleSystem::~ParticleSystem() = default;
 
 bool ParticleSystem::init() {
     makeEmpty();
@@ -175,7 +192,7 @@ void ParticleSystem::makeEmpty() {
     _elapsed = 0.0;
     _emitOwed = 0.0;
     _textureFile.clear();
-    _embeddedTexture.clear();
+    _texture = nullptr;
 }
 
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
@@ -286,19 +303,22 @@ bool ParticleSystem::initWithDictionary(const ValueMap& dict, const std::string&
     float rotatePerSecond = r.number("rotatePerSecond", 0.f);
     float rotatePerSecondVar = r.number("rotatePerSecondVariance", 0.f);
 
-    // Texture: a file beside the definition, else the embedded picture.
+    // Texture: a file beside the definition, else the embedded picture (decoded once per
+    // definition file and kept in the texture cache).
     std::string textureName = r.string("textureFileName");
     std::string textureFile;
-    Bytes embedded;
+    RefPtr<Texture2D> texture;
     if (r.ok()) {
         if (!textureName.empty()) {
             textureFile = textureName[0] == '/' || directory.empty() ? textureName : directory + "/" + textureName;
         }
         bool useEmbedded = r.has("textureImageData") &&
                            (textureFile.empty() || !FileUtils::getInstance()->isFileExist(textureFile));
-        if (useEmbedded) {
+        std::string cacheKey = name.empty() || name[0] == '(' ? std::string() : name + "#textureImageData";
+        if (useEmbedded && !cacheKey.empty()) texture = TextureCache::getInstance()->getTextureForKey(cacheKey);
+        if (useEmbedded && !texture) {
             const Value& data = r.value("textureImageData");
-            Bytes packed;
+            Bytes packed, png;
             if (data.getType() == Value::Type::String) {
                 if (!base64Decode(data.asString(), packed, nullptr, kMaxTextureBytes))
                     r.fail("'textureImageData' is not valid base64");
@@ -308,13 +328,22 @@ bool ParticleSystem::initWithDictionary(const ValueMap& dict, const std::string&
             } else {
                 r.fail("'textureImageData' is not a string");
             }
-            if (r.ok() && !inflateBytes(packed, embedded, nullptr, kMaxTextureBytes))
+            if (r.ok() && !inflateBytes(packed, png, nullptr, kMaxTextureBytes))
                 r.fail("'textureImageData' is not gzip or zlib data");
-            static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
-            if (r.ok() && (embedded.size() < 8 || std::memcmp(embedded.data(), kPng, 8) != 0))
-                r.fail("'textureImageData' does not hold a PNG picture");
-            if (r.ok()) textureFile.clear();
+            if (r.ok()) {
+                RefPtr<Image> image(Image::create());
+                if (!image->initWithImageData(png.data(), png.size())) {
+                    r.fail("'textureImageData' holds no readable picture (" + image->getError() + ")");
+                } else if (!cacheKey.empty()) {
+                    texture = TextureCache::getInstance()->addImage(image.get(), cacheKey);
+                } else {
+                    texture = Texture2D::createWithImage(image.get());
+                }
+                if (r.ok() && !texture) r.fail("'textureImageData' holds no usable picture");
+            }
         }
+        if (useEmbedded) textureFile.clear();
+        else if (!textureFile.empty() && r.ok()) texture = TextureCache::getInstance()->addImage(textureFile);
     }
 
     if (!r.ok()) {
@@ -372,7 +401,7 @@ bool ParticleSystem::initWithDictionary(const ValueMap& dict, const std::string&
     _rotatePerSecond = rotatePerSecond;
     _rotatePerSecondVar = rotatePerSecondVar;
     _textureFile = std::move(textureFile);
-    _embeddedTexture = std::move(embedded);
+    _texture = std::move(texture);
 
     _particles.clear();
     _particles.reserve(static_cast<size_t>(_totalParticles));
@@ -566,45 +595,37 @@ void ParticleSystem::update(float dt) {
 
 // --- drawing ---------------------------------------------------------------------------------------
 
-const std::vector<ParticleSystem::Vertex>& ParticleSystem::buildVertices() {
-    _vertices.resize(_particles.size() * 4);
+void ParticleSystem::setTexture(Texture2D* texture) { _texture = texture; }
+
+BlendFunc ParticleSystem::getEffectiveBlendFunc() const {
+    BlendFunc b = _blendFunc;
+    // Textures and vertex colours are premultiplied: the colour is already scaled by alpha.
+    if (b.src == GLBlend::SRC_ALPHA) b.src = GLBlend::ONE;
+    return b;
+}
+
+const std::vector<Quad>& ParticleSystem::buildQuads() {
+    _quads.resize(_particles.size());
     Frame f = currentFrame();
     float opacity = _displayedOpacity / 255.f;
-    Vertex* v = _vertices.data();
+    Quad* q = _quads.data();
     for (const Particle& p : _particles) {
-        Vec2 c = drawnPosition(p, f);
-        float h = p.size * 0.5f;
-        // Clockwise rotation in a y-up space.
-        float cr = h, sr = 0.f;
-        if (p.rotation != 0.f) {
-            float r = -degreesToRadians(p.rotation);
-            cr = std::cos(r) * h;
-            sr = std::sin(r) * h;
-        }
-        // corners (-1,-1), (1,-1), (-1,1), (1,1) rotated and scaled by h
         float a = clamp01(p.color.a) * opacity;
-        uint8_t R = toByte(clamp01(p.color.r) * a), G = toByte(clamp01(p.color.g) * a),
-                B = toByte(clamp01(p.color.b) * a), A = toByte(a);
-        auto put = [&](float lx, float ly, float u, float tv) {
-            *v++ = Vertex{c.x + lx * cr - ly * sr, c.y + lx * sr + ly * cr, R, G, B, A, u, tv};
-        };
-        put(-1, -1, 0, 1);
-        put(1, -1, 1, 1);
-        put(-1, 1, 0, 0);
-        put(1, 1, 1, 0);
+        Color4B c(toByte(clamp01(p.color.r) * a), toByte(clamp01(p.color.g) * a), toByte(clamp01(p.color.b) * a),
+                  toByte(a));
+        *q++ = Quad::makeRotated(drawnPosition(p, f), Size(p.size, p.size), p.rotation, 0.f, 0.f, 1.f, 1.f, c);
     }
-    return _vertices;
+    return _quads;
 }
 
 void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) {
     if (!renderer || _particles.empty()) return;
-    // TODO(render): submit buildVertices() as one batch of quads with the texture (file or
-    // embedded PNG) and the blend function; colours are premultiplied, so a SRC_ALPHA source
-    // factor from the file is drawn as ONE.
-    (void)transform;
-    (void)flags;
-    (void)kGlOne;
-    (void)kGlSrcAlpha;
+    const std::vector<Quad>& quads = buildQuads();
+    DrawState s;
+    s.texture = _texture.get();
+    s.blend = getEffectiveBlendFunc();
+    s.globalZ = Renderer::globalZOf(this);
+    renderer->drawQuads(transform, quads.data(), quads.size(), s);
 }
 
 }  // namespace engine

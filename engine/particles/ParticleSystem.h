@@ -24,9 +24,12 @@
 
 #include "engine/base/Types.h"
 #include "engine/base/Value.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
+
+class Texture2D;
 
 class ParticleSystem : public Node {
 public:
@@ -41,14 +44,6 @@ public:
     static constexpr float START_RADIUS_EQUAL_TO_END_RADIUS = -1.f;
     /// Largest number of particles one system keeps alive; bigger counts are capped.
     static constexpr int MAX_PARTICLES = 10000;
-
-    /// GL blend factors (0 ZERO, 1 ONE, 770 SRC_ALPHA, 771 ONE_MINUS_SRC_ALPHA, ...).
-    /// TODO(render): replace by the renderer's blend type once it is on main.
-    struct BlendFunc {
-        uint32_t src = 1;    // ONE
-        uint32_t dst = 771;  // ONE_MINUS_SRC_ALPHA
-        bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
-    };
 
     /// One living particle. Positions are in the node's space, relative to the spawn frame
     /// recorded in `spawnFrame` (see the position types above).
@@ -66,14 +61,6 @@ public:
         float radialAccel = 0.f, tangentialAccel = 0.f;
         // radius mode
         float angle = 0.f, degreesPerSecond = 0.f, radius = 0.f, deltaRadius = 0.f;
-    };
-
-    /// One corner of a particle quad as handed to the renderer (node space, premultiplied
-    /// colour, texture coordinates with v = 0 at the top of the picture).
-    struct Vertex {
-        float x, y;
-        uint8_t r, g, b, a;
-        float u, v;
     };
 
     /// Loads the definition from a plist file; never null. A file that cannot be used gives
@@ -183,24 +170,33 @@ public:
     void setRotatePerSecondVar(float deg) { _rotatePerSecondVar = deg; }
 
     // --- look ---------------------------------------------------------------------------------
+    /// The blend factors as the definition gives them (GL enums). Colours are drawn
+    /// premultiplied, so a SRC_ALPHA source factor is carried out as ONE.
     void setBlendFunc(const BlendFunc& b) { _blendFunc = b; }
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
+    /// The factors handed to the renderer.
+    BlendFunc getEffectiveBlendFunc() const;
+    /// The particles' picture: from the texture file beside the definition (the renderer's
+    /// placeholder when that picture is missing or damaged), else the embedded one; nullptr
+    /// when the definition names none (plain quads).
+    Texture2D* getTexture() const { return _texture.get(); }
+    void setTexture(Texture2D* texture);
     /// Full path of the texture file the definition names (empty when it embeds its picture).
     const std::string& getTextureFile() const { return _textureFile; }
-    /// The embedded picture, inflated (PNG bytes); empty when the texture comes from a file.
-    const Bytes& getEmbeddedTexture() const { return _embeddedTexture; }
     /// The file the system was loaded from (full path), or the dictionary's name.
     const std::string& getDefinitionName() const { return _definitionName; }
 
-    /// Fills and returns the quads of the living particles, four corners each in the order
-    /// bottom-left, bottom-right, top-left, top-right: what draw() submits.
-    const std::vector<Vertex>& buildVertices();
+    /// Fills and returns the quads of the living particles in node space (premultiplied
+    /// colours, the node's displayed opacity applied): what draw() submits in one batch.
+    const std::vector<Quad>& buildQuads();
 
     // --- node ---------------------------------------------------------------------------------
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
     void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) override;
+
+    ~ParticleSystem() override;
 
 protected:
     ParticleSystem();
@@ -223,7 +219,7 @@ private:
     std::string _definitionName;
 
     std::vector<Particle> _particles;
-    std::vector<Vertex> _vertices;
+    std::vector<Quad> _quads;
     int _totalParticles = 0;
     double _elapsed = 0.0;
     double _emitOwed = 0.0;  // particles due but not yet emitted
@@ -251,9 +247,9 @@ private:
     float _endRadius = START_RADIUS_EQUAL_TO_END_RADIUS, _endRadiusVar = 0.f;
     float _rotatePerSecond = 0.f, _rotatePerSecondVar = 0.f;
 
-    BlendFunc _blendFunc;
+    BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+    RefPtr<Texture2D> _texture;
     std::string _textureFile;
-    Bytes _embeddedTexture;
 };
 
 }  // namespace engine

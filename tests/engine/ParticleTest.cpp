@@ -11,8 +11,11 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Random.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "tests/support/Headless.h"
+#include "tests/support/Offscreen.h"
 #include "tests/support/TempDir.h"
 
 using namespace engine;
@@ -96,12 +99,37 @@ std::vector<uint8_t> compress(const std::vector<uint8_t>& in, int windowBits) {
     return out;
 }
 
-/// Bytes that start like a PNG picture (this layer checks the signature only).
-std::vector<uint8_t> pngLike() {
-    std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
-    for (int i = 0; i < 200; ++i) b.push_back(static_cast<uint8_t>(i * 7));
-    return b;
+void putBE32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
 }
+
+void putChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+    putBE32(out, static_cast<uint32_t>(data.size()));
+    std::vector<uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    out.insert(out.end(), body.begin(), body.end());
+    putBE32(out, static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+}
+
+/// A PNG picture of one straight RGBA colour.
+std::vector<uint8_t> png(int w, int h, Color4B c) {
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
+    std::vector<uint8_t> ihdr;
+    putBE32(ihdr, static_cast<uint32_t>(w));
+    putBE32(ihdr, static_cast<uint32_t>(h));
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA
+    putChunk(out, "IHDR", ihdr);
+    std::vector<uint8_t> rows;
+    for (int y = 0; y < h; ++y) {
+        rows.push_back(0);  // no filter
+        for (int x = 0; x < w; ++x) rows.insert(rows.end(), {c.r, c.g, c.b, c.a});
+    }
+    putChunk(out, "IDAT", compress(rows, 15));
+    putChunk(out, "IEND", {});
+    return out;
+}
+
+std::string asText(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
 
 // --- definitions ------------------------------------------------------------------------------
 
@@ -194,7 +222,7 @@ TEST_F(Particles, PlistFileGivesEveryKeyItsMeaning) {
     def["gravityy"] = -30.0;
     def["textureFileName"] = "spark.png";
     std::string plist = file("effects/burst.plist", plistText(def));
-    file("effects/spark.png", "not read by this layer");
+    file("effects/spark.png", asText(png(6, 4, Color4B(255, 255, 255, 255))));
 
     auto* ps = ParticleSystem::create(plist);
     EXPECT_TRUE(ps->isLoaded());
@@ -209,9 +237,11 @@ TEST_F(Particles, PlistFileGivesEveryKeyItsMeaning) {
     EXPECT_FLOAT_EQ(ps->getStartColor().r, 0.25f);
     EXPECT_FLOAT_EQ(ps->getEndColor().g, 0.5f);
     EXPECT_EQ(ps->getGravity(), Vec2(0, -30));
-    EXPECT_EQ(ps->getBlendFunc(), (ParticleSystem::BlendFunc{770, 1}));
+    EXPECT_EQ(ps->getBlendFunc(), (BlendFunc{GLBlend::SRC_ALPHA, GLBlend::ONE}));
     EXPECT_EQ(ps->getTextureFile(), path("effects/spark.png"));
-    EXPECT_TRUE(ps->getEmbeddedTexture().empty());
+    ASSERT_NE(ps->getTexture(), nullptr);
+    EXPECT_EQ(ps->getTexture()->getContentSize(), Size(6, 4));
+    EXPECT_FALSE(ps->getTexture()->isPlaceholder());
     EXPECT_EQ(logs.lines().size(), 0u) << logs.dump();
 }
 
@@ -229,14 +259,27 @@ TEST_F(Particles, EmbeddedTextureInflatesFromGzipAndZlib) {
     for (int windowBits : {15, 31}) {
         SCOPED_TRACE(windowBits);
         // A named texture file that is absent falls back to the embedded picture.
-        ValueMap def = with(gravityDef(), "textureImageData", base64(compress(pngLike(), windowBits)));
+        ValueMap def = with(gravityDef(), "textureImageData",
+                            base64(compress(png(5, 3, Color4B(0, 255, 0, 255)), windowBits)));
         def["textureFileName"] = "absent.png";
-        auto* ps = ParticleSystem::create(file("embedded" + std::to_string(windowBits) + ".plist", plistText(def)));
+        std::string plist = file("embedded" + std::to_string(windowBits) + ".plist", plistText(def));
+        auto* ps = ParticleSystem::create(plist);
         EXPECT_TRUE(ps->isLoaded());
-        EXPECT_EQ(ps->getEmbeddedTexture(), pngLike());
+        ASSERT_NE(ps->getTexture(), nullptr);
+        EXPECT_EQ(ps->getTexture()->getContentSize(), Size(5, 3));
         EXPECT_TRUE(ps->getTextureFile().empty());
+        // Every burst from the same file shares the decoded picture.
+        EXPECT_EQ(ParticleSystem::create(plist)->getTexture(), ps->getTexture());
     }
     EXPECT_EQ(logs.lines().size(), 0u) << logs.dump();
+}
+
+TEST_F(Particles, MissingTexturePictureGetsThePlaceholderAndStillEmits) {
+    auto* ps = add(with(gravityDef(), "textureFileName", std::string("nowhere.png")));
+    ASSERT_NE(ps->getTexture(), nullptr);
+    EXPECT_TRUE(ps->getTexture()->isPlaceholder());
+    step(3);
+    EXPECT_EQ(ps->getParticleCount(), 3);
 }
 
 // --- emission, duration, finishing ------------------------------------------------------------
@@ -473,21 +516,23 @@ class ParticleMove : public Particles, public ::testing::WithParamInterface<Move
 
 TEST_P(ParticleMove, MovingTheEmitter) {
     const MoveCase& c = GetParam();
-    auto* holder = Node::create();  // stands for the sprite that carries an emitter
-    holder->setPosition(100, 100);
+    auto* holder = Sprite::create(file("holder.png", asText(png(40, 40, Color4B(9, 9, 9, 255)))));
+    ASSERT_NE(holder, nullptr);
+    holder->setPosition(100, 100);  // its own space starts at its lower-left corner (60, 60)
     holder->setScale(2.f);
     scene->addChild(holder);
     ValueMap def = gravityDef();
     def["maxParticles"] = 2;
     def["particleLifespan"] = 10.0;
     def["positionType"] = static_cast<int>(c.type);
-    def["sourcePositionx"] = 10.0;  // becomes the node's position in the holder
+    def["sourcePositionx"] = 10.0;  // becomes the node's position in the sprite
     auto* ps = addFilling(def, holder);
     EXPECT_EQ(ps->getPositionType(), c.type);
     ps->setTotalParticles(1);
     step(1);
     ASSERT_EQ(ps->getParticleCount(), 1);
-    EXPECT_EQ(ps->getParticleWorldPosition(0), Vec2(120, 100));
+    const Vec2 born(80, 60);
+    EXPECT_EQ(ps->getParticleWorldPosition(0), born);
 
     if (c.moveParent) holder->setPosition(300, 100);
     else ps->setPosition(60, 0);
@@ -498,8 +543,8 @@ TEST_P(ParticleMove, MovingTheEmitter) {
         EXPECT_NEAR(w.x, emitterNow.x, 1e-3f);
         EXPECT_NEAR(w.y, emitterNow.y, 1e-3f);
     } else {
-        EXPECT_NEAR(w.x, 120.f, 1e-3f);
-        EXPECT_NEAR(w.y, 100.f, 1e-3f);
+        EXPECT_NEAR(w.x, born.x, 1e-3f);
+        EXPECT_NEAR(w.y, born.y, 1e-3f);
     }
     // A newly emitted particle always starts at the emitter.
     ps->setTotalParticles(2);
@@ -538,16 +583,16 @@ TEST_F(Particles, QuadsCarrySizeRotationAndPremultipliedColour) {
     auto* ps = ParticleSystem::createWithDictionary(def);
     ps->setEmissionRate(1000.f);
     ps->update(0.01f);
-    const auto& v = ps->buildVertices();
-    ASSERT_EQ(v.size(), 4u);
-    // Turned 90 degrees clockwise: the bottom-left corner of the picture is now top left.
-    EXPECT_NEAR(v[0].x, -5.f, 1e-4f);
-    EXPECT_NEAR(v[0].y, 5.f, 1e-4f);
-    EXPECT_NEAR(v[3].x, 5.f, 1e-4f);
-    EXPECT_NEAR(v[3].y, -5.f, 1e-4f);
-    EXPECT_EQ(v[0].r, 128);
-    EXPECT_EQ(v[0].g, 0);
-    EXPECT_EQ(v[0].a, 128);
+    const auto& quads = ps->buildQuads();
+    ASSERT_EQ(quads.size(), 1u);
+    const Quad& q = quads[0];
+    // Turned 90 degrees clockwise: the picture's bottom-left corner is now at the top left.
+    EXPECT_NEAR(q.bl.x, -5.f, 1e-4f);
+    EXPECT_NEAR(q.bl.y, 5.f, 1e-4f);
+    EXPECT_NEAR(q.tr.x, 5.f, 1e-4f);
+    EXPECT_NEAR(q.tr.y, -5.f, 1e-4f);
+    EXPECT_EQ(q.bl.color, Color4B(128, 0, 0, 128));  // premultiplied
+    EXPECT_EQ(ps->getEffectiveBlendFunc(), (BlendFunc{GLBlend::ONE, GLBlend::ONE}));
 }
 
 // --- definitions that cannot be used ------------------------------------------------------------
@@ -585,16 +630,22 @@ const BadCase kBadCases[] = {
     {"AbsurdSpeed", [] { return plistText(with(gravityDef(), "speed", 1e300)); }},
     {"TextureNameNotAString", [] { return plistText(with(gravityDef(), "textureFileName", 5)); }},
     {"BrokenBase64", badBase64Plist},
-    {"Base64NotCompressed", [] { return plistText(with(gravityDef(), "textureImageData", base64(pngLike()))); }},
+    {"Base64NotCompressed", [] { return plistText(with(gravityDef(), "textureImageData", base64(png(2, 2, Color4B(1, 2, 3, 4))))); }},
     {"TruncatedGzip",
      [] {
-         auto z = compress(pngLike(), 31);
+         auto z = compress(png(2, 2, Color4B(1, 2, 3, 4)), 31);
          z.resize(z.size() / 2);
          return plistText(with(gravityDef(), "textureImageData", base64(z)));
      }},
     {"CompressedButNotPng",
      [] {
          return plistText(with(gravityDef(), "textureImageData", base64(compress({1, 2, 3, 4, 5, 6, 7, 8, 9}, 15))));
+     }},
+    {"DamagedPng",
+     [] {
+         auto p = png(8, 8, Color4B(1, 2, 3, 4));
+         p.resize(p.size() - 30);  // cut into the picture data
+         return plistText(with(gravityDef(), "textureImageData", base64(compress(p, 31))));
      }},
     {"DeeplyNested",
      [] {
@@ -629,7 +680,7 @@ TEST_P(ParticleBadFile, GivesAnEmptyFinishedSystemAndOneLogLine) {
         step(10);
         EXPECT_EQ(ps->getParticleCount(), 0);
         EXPECT_EQ(ps->getParent(), autoRemove ? nullptr : scene);
-        EXPECT_EQ(ps->buildVertices().size(), 0u);
+        EXPECT_EQ(ps->buildQuads().size(), 0u);
         if (!autoRemove) ps->removeFromParent();
     }
     // Logged once per file, however often the file is asked for.
@@ -656,4 +707,93 @@ TEST_F(Particles, MalformedDictionaryLogsEveryTime) {
         EXPECT_FALSE(ps->isActive());
     }
     EXPECT_EQ(logs.count("missing key 'duration'"), 2u) << logs.dump();
+}
+
+// --- pixels on the offscreen GL path ---------------------------------------------------------------
+
+namespace {
+
+class ParticlePixels : public testsupport::Offscreen {
+protected:
+    /// Particles that stay where they are born: size 20, one straight colour.
+    static ValueMap still(int count, const Color4F& c, uint32_t src, uint32_t dst) {
+        ValueMap m = gravityDef();
+        m["maxParticles"] = count;
+        m["particleLifespan"] = 10.0;
+        m["startParticleSize"] = 20.0;
+        m["blendFuncSource"] = static_cast<int>(src);
+        m["blendFuncDestination"] = static_cast<int>(dst);
+        for (const char* prefix : {"startColor", "finishColor"}) {
+            std::string p(prefix);
+            m[p + "Red"] = c.r;
+            m[p + "Green"] = c.g;
+            m[p + "Blue"] = c.b;
+            m[p + "Alpha"] = c.a;
+        }
+        return m;
+    }
+};
+
+}  // namespace
+
+TEST_F(ParticlePixels, ParticlesDrawAsColouredSquaresInOneBatch) {
+    auto* scene = Scene::create();
+    runScene(scene);
+    ValueMap def = still(30, Color4F(1, 0, 0, 1), GLBlend::SRC_ALPHA, GLBlend::ONE_MINUS_SRC_ALPHA);
+    def["sourcePositionx"] = 200.0;
+    def["sourcePositiony"] = 300.0;
+    auto* ps = ParticleSystem::createWithDictionary(def);
+    ps->setEmissionRate(1e6f);
+    scene->addChild(ps);
+    drawFrame();
+    ASSERT_EQ(ps->getParticleCount(), 30);
+    // All thirty lie on top of each other: a 20 x 20 red square centred on (200, 300).
+    EXPECT_EQ(countPixels(190, 290, 210, 310, Color4B(255, 0, 0, 255)), 400);
+    EXPECT_EQ(countPixels(185, 285, 215, 315, Color4B(255, 0, 0, 255)), 400);
+    EXPECT_EQ(drawCalls(), 1);
+}
+
+TEST_F(ParticlePixels, EmbeddedPictureAndBlendFromTheFile) {
+    auto* scene = Scene::create();
+    runScene(scene);
+    // Half-transparent particles over black: normal blending shows half the colour, the
+    // additive pair on the right adds up to the full colour.
+    ValueMap normal = still(1, Color4F(1, 1, 1, 0.5f), GLBlend::SRC_ALPHA, GLBlend::ONE_MINUS_SRC_ALPHA);
+    normal["textureImageData"] = base64(compress(png(4, 4, Color4B(0, 255, 0, 255)), 31));
+    std::string plist = pictures.writeBytes("green.plist", plistText(normal));
+    auto* a = ParticleSystem::create(plist);
+    a->setPosition(100, 100);
+    a->setEmissionRate(1000.f);
+    scene->addChild(a);
+    for (int i = 0; i < 2; ++i) {
+        auto* add = ParticleSystem::createWithDictionary(
+            still(1, Color4F(0, 1, 0, 0.5f), GLBlend::SRC_ALPHA, GLBlend::ONE));
+        add->setPosition(300, 100);
+        add->setEmissionRate(1000.f);
+        scene->addChild(add);
+    }
+    drawFrame();
+    EXPECT_TRUE(testsupport::near(pixel(100, 100), Color4B(0, 128, 0, 255), 2)) << testsupport::str(pixel(100, 100));
+    EXPECT_TRUE(testsupport::near(pixel(300, 100), Color4B(0, 255, 0, 255), 2)) << testsupport::str(pixel(300, 100));
+    EXPECT_TRUE(testsupport::near(pixel(100, 130), Color4B(0, 0, 0, 255), 0));
+}
+
+TEST_F(ParticlePixels, FollowsARotatedScaledParent) {
+    auto* scene = Scene::create();
+    runScene(scene);
+    auto* parent = Node::create();
+    parent->setPosition(400, 500);
+    parent->setRotation(90.f);
+    parent->setScale(2.f);
+    scene->addChild(parent);
+    ValueMap def = still(1, Color4F(0, 0, 1, 1), GLBlend::ONE, GLBlend::ONE_MINUS_SRC_ALPHA);
+    def["positionType"] = 2;
+    def["sourcePositionx"] = 50.0;  // 50 along the parent's x: turned clockwise, 100 down
+    auto* ps = ParticleSystem::createWithDictionary(def);
+    ps->setEmissionRate(1000.f);
+    parent->addChild(ps);
+    drawFrame();
+    // A 40 x 40 square (size 20 at scale 2) centred on (400, 400).
+    EXPECT_EQ(countPixels(380, 380, 420, 420, Color4B(0, 0, 255, 255)), 1600);
+    EXPECT_EQ(countPixels(370, 370, 430, 430, Color4B(0, 0, 255, 255)), 1600);
 }
