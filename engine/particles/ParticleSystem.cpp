@@ -473,6 +473,16 @@ Vec2 ParticleSystem::drawnPosition(const Particle& p, const Frame& f) const {
     return {p.pos.x + f.ia * moved.x + f.ic * moved.y, p.pos.y + f.ib * moved.x + f.id * moved.y};
 }
 
+const ParticleSystem::Particle& ParticleSystem::getParticle(int index) const {
+    static const Particle kNone;
+    if (index < 0 || static_cast<size_t>(index) >= _particles.size()) {
+        logOnce("ParticleSystem::getParticle:range", "ParticleSystem: no particle %d (there are %zu)", index,
+                _particles.size());
+        return kNone;
+    }
+    return _particles[static_cast<size_t>(index)];
+}
+
 Vec2 ParticleSystem::getParticlePosition(int index) const { return drawnPosition(getParticle(index), currentFrame()); }
 
 Vec2 ParticleSystem::getParticleWorldPosition(int index) const {

@@ -93,7 +93,8 @@ public:
     bool isAutoRemoveOnFinish() const { return _autoRemoveOnFinish; }
 
     // --- living particles (swap-removed: indices change when one dies) ----------------------
-    const Particle& getParticle(int index) const { return _particles.at(static_cast<size_t>(index)); }
+    /// A default particle (size 0 at the origin) for an index out of range.
+    const Particle& getParticle(int index) const;
     /// Where the particle is drawn, in the node's space.
     Vec2 getParticlePosition(int index) const;
     /// Where the particle is drawn, in world space.
