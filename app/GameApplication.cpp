@@ -26,9 +26,8 @@ GameApplication::ViewMaker& viewMaker() {
 
 void GameApplication::setViewMaker(ViewMaker maker) { viewMaker() = std::move(maker); }
 
-engine::Scene* GameApplication::createFirstScene() {
-    return SceneAnchor::createScene();
-}
+// The first scene: an empty one until the splash screen exists.
+engine::Scene* GameApplication::createFirstScene() { return SceneAnchor::createScene(); }
 
 void GameApplication::initGLContextAttrs() {
     engine::GLContextAttrs attrs;

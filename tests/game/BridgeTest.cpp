@@ -165,6 +165,11 @@ TEST_F(Bridge, CallbacksFromHostThreadsApplyOnTheNextFrameInArrivalOrder) {
         buffer.assign(buffer.size(), 'X');  // the host reuses its buffer at once
         NativeCallbacks::isMoreAppShowFromService(true);
         NativeCallbacks::isshowFullAdAtLevelScreenFromService(true);
+        // A list whose texts the host frees as soon as the call returns.
+        auto* texts = new std::string[2]{"promo_1.png", "promo_2.png"};
+        const char* items[] = {texts[0].c_str(), texts[1].c_str()};
+        NativeCallbacks::getMoreAppImgPath(items, 2, nullptr, 0);
+        delete[] texts;
     });
     first.join();
     std::thread second([] {
@@ -184,6 +189,8 @@ TEST_F(Bridge, CallbacksFromHostThreadsApplyOnTheNextFrameInArrivalOrder) {
     EXPECT_FALSE(isMoreAppShowFromService);
     EXPECT_TRUE(isshowFullAdAtLevelScreenFromService);
     EXPECT_EQ(engineLines(), (std::vector<std::string>{"MoreAppBTNImgPath : /data/more/first.png", "img Path 1",
+                                                        "img Path", "MoreAppImgPath : promo_1.png",
+                                                        "MoreAppImgPath : promo_2.png", "img Path 1", "img Path over",
                                                         "MoreAppBTNImgPath : /data/more/second.png", "img Path 1",
                                                         "Internet True Callback"}));
 }

@@ -1,10 +1,12 @@
 // The cross-promotion button.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "app/Globals.h"
 #include "bridge/MoreAppBTNCommon.h"
+#include "bridge/NativeCallbacks.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Layer.h"
@@ -95,6 +97,20 @@ TEST_F(PromotionButton, AFileThatArrivesLaterIsPickedUpOnTheNextFrame) {
     EXPECT_TRUE(button->imgMoreAppBTN->isVisible());
 }
 
+TEST_F(PromotionButton, TheHostsCallbacksShowTheButtonRightAfterTheyArrive) {
+    std::string picture = writePicture();
+    MoreAppBTNCommon* button = buildMenu();
+    step(2);
+    NativeCallbacks::getMorePath(picture.c_str());
+    NativeCallbacks::isMoreAppShowFromService(true);
+    EXPECT_FALSE(button->imgMoreAppBTN->isVisible());
+    step(1);
+    EXPECT_EQ(MoreAppPath, picture);
+    EXPECT_TRUE(isMoreAppShowFromService);
+    step(1);
+    EXPECT_TRUE(button->imgMoreAppBTN->isVisible());
+}
+
 TEST_F(PromotionButton, ATapOnThePictureCallsTheHostOnceAndIsNotSwallowed) {
     isMoreAppShowFromService = true;
     MoreAppPath = writePicture();
@@ -155,6 +171,8 @@ TEST_F(PromotionButton, TheThreeCreatorsPlacementsAllReactToTapsOnThePicture) {
         if (u.globalZ != 0) button->imgMoreAppBTN->setGlobalZOrder(u.globalZ);
         if (u.lockedFor > 0) button->Touch_Method(u.lockedFor);
         runScene(scene);
+        step(1);  // the picture shows on the scene's first frame
+        ASSERT_TRUE(button->imgMoreAppBTN->isVisible());
         host->clear();
 
         if (u.lockedFor > 0) {

@@ -192,6 +192,22 @@ TEST_F(StartUp, TheTrackingIdIsASettingOfTheDocumentedForm) {
     EXPECT_EQ(host->calls().front().arg.getText(), "UA-987654321-5");
 }
 
+TEST(DesignScaleRule, FactorsFollowTheWindowsOrientation) {
+    struct Case {
+        float w, h, x, y;
+    } cases[] = {
+        {768, 1024, 1, 1},      // the design resolution: always this in the game
+        {1024, 768, 1, 1},      // landscape: both sides over the other design side
+        {1536, 2048, 2, 2},     //
+        {768, 768, 0.75f, 0.75f},  // square: neither narrower nor wider
+        {0, 0, 1, 1},           // no window yet
+    };
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(DesignScale::xFor(c.w, c.h), c.x) << c.w << " x " << c.h;
+        EXPECT_FLOAT_EQ(DesignScale::yFor(c.w, c.h), c.y) << c.w << " x " << c.h;
+    }
+}
+
 // --- the frame sizes that set isIphone6, in both orientations --------------------------------
 
 struct FrameCase {
