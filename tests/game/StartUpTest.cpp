@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <string>
 
 #include "app/AppSettings.h"
@@ -215,6 +216,10 @@ struct FrameCase {
     bool iphone6;
 };
 
+void PrintTo(const FrameCase& c, std::ostream* os) {
+    *os << c.width << " x " << c.height << (c.iphone6 ? " sets isIphone6" : " does not set isIphone6");
+}
+
 class StartUpFrame : public GameFixture, public ::testing::WithParamInterface<FrameCase> {};
 
 TEST_P(StartUpFrame, SetsIsIphone6OnlyForTheFourFrames) {
@@ -240,7 +245,11 @@ INSTANTIATE_TEST_SUITE_P(Frames, StartUpFrame,
                          ::testing::Values(FrameCase{1242, 2208, true}, FrameCase{750, 1334, true},
                                            FrameCase{960, 1704, true}, FrameCase{640, 1136, true},
                                            FrameCase{1080, 1920, false}, FrameCase{320, 568, false},
-                                           FrameCase{768, 1024, false}, FrameCase{750, 1333, false}));
+                                           FrameCase{768, 1024, false}, FrameCase{750, 1333, false}),
+                         [](const ::testing::TestParamInfo<FrameCase>& info) {
+                             return std::to_string(static_cast<int>(info.param.width)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.height));
+                         });
 
 // --- life cycle -----------------------------------------------------------------------------------
 
