@@ -1,0 +1,94 @@
+#include "kit/Helpers.h"
+
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+#include "kit/LayoutFactors.h"
+
+namespace {
+
+void playOnce(const char* file) { engine::AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
+
+// The 0.4 s bounce: to 1.1 m, then back to m, both absolute.
+engine::Sequence* bounce() {
+    const float m = kitlayout::mean();
+    return engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.1f * m), engine::ScaleTo::create(0.2f, m));
+}
+
+// Whether the pattern holds exactly one conversion that takes an int (flags, width and
+// precision allowed, no '*' and no length modifier), apart from any "%%".
+bool isSingleIntPattern(const std::string& p) {
+    int conversions = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        if (p[i] != '%') continue;
+        ++i;
+        if (i < p.size() && p[i] == '%') continue;
+        while (i < p.size() && std::string_view("-+ 0#").find(p[i]) != std::string_view::npos) ++i;
+        while (i < p.size() && p[i] >= '0' && p[i] <= '9') ++i;
+        if (i < p.size() && p[i] == '.') {
+            ++i;
+            while (i < p.size() && p[i] >= '0' && p[i] <= '9') ++i;
+        }
+        if (i >= p.size() || std::string_view("diouxXc").find(p[i]) == std::string_view::npos) return false;
+        ++conversions;
+    }
+    return conversions == 1;
+}
+
+}  // namespace
+
+// --- taps ---------------------------------------------------------------------------------------
+
+void TapSound() { playOnce("Tap Button.mp3"); }
+
+void TapButtonSound() { playOnce("Other button.mp3"); }
+
+void TapEffect(engine::Node* node) {
+    if (!node) return;
+    engine::Sequence* seq = bounce();
+    seq->setTag(kTapEffectTag);
+    node->runAction(engine::EaseBackOut::create(seq));
+}
+
+void ScaleInOutEffectOnce(engine::Node* node) {
+    if (!node) return;
+    engine::Sequence* seq = bounce();
+    seq->setTag(kScaleInOutEffectTag);
+    node->runAction(seq);
+}
+
+// --- text and hit tests ---------------------------------------------------------------------------
+
+std::string getFormatedString(const std::string& pattern, int n) {
+    if (!isSingleIntPattern(pattern)) {
+        engine::log("getFormatedString: \"%s\" is not a pattern with one integer conversion", pattern.c_str());
+        return pattern;
+    }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+    int len = std::snprintf(nullptr, 0, pattern.c_str(), n);
+    if (len < 0) return pattern;
+    std::vector<char> buf(static_cast<size_t>(len) + 1);
+    std::snprintf(buf.data(), buf.size(), pattern.c_str(), n);
+#pragma GCC diagnostic pop
+    return std::string(buf.data(), static_cast<size_t>(len));
+}
+
+bool isObjectIntersect(const engine::Vec2& point, engine::Node* object, engine::Node* space) {
+    if (!object || !space) return false;
+    engine::Node* parent = object->getParent();
+    if (parent == space) return object->getBoundingBox().containsPoint(point);
+    // Elsewhere in the tree the object counts as its unscaled size centred on its position.
+    engine::Vec2 world = parent ? parent->convertToWorldSpace(object->getPosition()) : object->getPosition();
+    engine::Vec2 q = space->convertToNodeSpace(world);
+    const engine::Size& s = object->getContentSize();
+    engine::Rect r(q.x - s.width / 2, q.y - s.height / 2, s.width, s.height);
+    return r.containsPoint(point);
+}
