@@ -9,6 +9,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
+#include "engine/skeleton/SkeletonNode.h"
 #include "kit/LayoutFactors.h"
 
 namespace {
@@ -42,6 +43,26 @@ bool isSingleIntPattern(const std::string& p) {
 }
 
 }  // namespace
+
+// --- skeletons ----------------------------------------------------------------------------------
+
+float GetAnimationDuration(engine::SkeletonNode* skeleton, const std::string& name) {
+    if (!skeleton) return 0.f;
+    for (const auto& animation : skeleton->getSkeletonData()->getAnimations())
+        if (animation->getName() == name) return animation->getDuration();
+    return 0.f;
+}
+
+namespace {
+void setSlotAlpha(engine::SkeletonNode* skeleton, const std::string& slotName, float alpha) {
+    if (!skeleton) return;
+    if (engine::Slot* slot = skeleton->findSlot(slotName)) slot->color.a = alpha;
+}
+}  // namespace
+
+void HideSlot(engine::SkeletonNode* skeleton, const std::string& slotName) { setSlotAlpha(skeleton, slotName, 0.f); }
+
+void ShowSlot(engine::SkeletonNode* skeleton, const std::string& slotName) { setSlotAlpha(skeleton, slotName, 1.f); }
 
 // --- taps ---------------------------------------------------------------------------------------
 
