@@ -5,14 +5,16 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
+#include "app/SettingsKeys.h"
 #include "engine/skeleton/SkeletonJson.h"
 
 std::array<engine::RefPtr<engine::SkeletonData>, kSkeletonCacheSlots> mydata;
 
 namespace {
 
-constexpr const char* kSpineIndex = "SpineIndex";
-constexpr const char* kSpineResetData = "SpineResetData";
+constexpr const char* kSpineIndex = kKeySpineIndex;
+constexpr const char* kSpineResetData = kKeySpineResetData;
+static_assert(kSpineCacheSlots == kSkeletonCacheSlots && kSpineFirstRecord == SkeletonDataCache::kFirstRecord);
 
 // One record is written per cached atlas and at most one atlas per slot is cached in a process,
 // so no record beyond this one can be genuine; a larger "SpineResetData" (a store from elsewhere)
@@ -49,10 +51,8 @@ bool holds(int slot, const std::string& atlasFile) {
 
 }  // namespace
 
-std::string SkeletonDataCache::flagKey(const std::string& atlasFile) { return "SpineDataFlag_" + atlasFile; }
-std::string SkeletonDataCache::indexKey(const std::string& atlasFile) {
-    return "SpineDataIndexNumber_" + atlasFile;
-}
+std::string SkeletonDataCache::flagKey(const std::string& atlasFile) { return kKeySpineDataFlagPrefix + atlasFile; }
+std::string SkeletonDataCache::indexKey(const std::string& atlasFile) { return kKeySpineDataIndexPrefix + atlasFile; }
 std::string SkeletonDataCache::recordKey(int record) { return std::to_string(record); }
 
 const SkeletonDataCache::Entry& SkeletonDataCache::entry(int slot) {

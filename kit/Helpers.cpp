@@ -4,13 +4,16 @@
 #include <string_view>
 #include <vector>
 
+#include "app/DesignScale.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/Node.h"
 #include "engine/skeleton/SkeletonNode.h"
-#include "kit/LayoutFactors.h"
 
 namespace {
 
@@ -18,7 +21,7 @@ void playOnce(const char* file) { engine::AudioEngine::getInstance()->playEffect
 
 // The 0.4 s bounce: to 1.1 m, then back to m, both absolute.
 engine::Sequence* bounce() {
-    const float m = kitlayout::mean();
+    const float m = DesignScale::mean();
     return engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.1f * m), engine::ScaleTo::create(0.2f, m));
 }
 
@@ -42,7 +45,46 @@ bool isSingleIntPattern(const std::string& p) {
     return conversions == 1;
 }
 
+// A sprite of the picture at the position, scaled by the layout factors under a layer.
+engine::Sprite* makeSprite(engine::Node* parent, const std::string& file, const engine::Vec2& position) {
+    if (!parent) {
+        engine::log("createSprite: no parent for %s", file.c_str());
+        return nullptr;
+    }
+    engine::Sprite* sprite = engine::Sprite::create(file);
+    if (!sprite) return nullptr;
+    sprite->setPosition(position);
+    if (dynamic_cast<engine::Layer*>(parent)) {
+        sprite->setScaleX(DesignScale::x());
+        sprite->setScaleY(DesignScale::y());
+    }
+    return sprite;
+}
+
 }  // namespace
+
+// --- sprites ------------------------------------------------------------------------------------
+
+engine::Sprite* createSprite(engine::Node* parent, const std::string& file, float x, float y) {
+    return createSprite(parent, file, engine::Vec2(x, y));
+}
+
+engine::Sprite* createSprite(engine::Node* parent, const std::string& file, const engine::Vec2& position) {
+    engine::Sprite* sprite = makeSprite(parent, file, position);
+    if (sprite) parent->addChild(sprite);
+    return sprite;
+}
+
+engine::Sprite* createSprite(engine::Node* parent, const std::string& file, const engine::Vec2& position,
+                             int zOrder) {
+    engine::Sprite* sprite = makeSprite(parent, file, position);
+    if (sprite) parent->addChild(sprite, zOrder);
+    return sprite;
+}
+
+engine::Sprite* createSprite(engine::Node* parent, const std::string& file, float x, float y, int zOrder) {
+    return createSprite(parent, file, engine::Vec2(x, y), zOrder);
+}
 
 // --- skeletons ----------------------------------------------------------------------------------
 
@@ -112,4 +154,21 @@ bool isObjectIntersect(const engine::Vec2& point, engine::Node* object, engine::
     const engine::Size& s = object->getContentSize();
     engine::Rect r(q.x - s.width / 2, q.y - s.height / 2, s.width, s.height);
     return r.containsPoint(point);
+}
+
+// --- particles ------------------------------------------------------------------------------------
+
+engine::ParticleSystem* AddParticle(engine::Node* parent, const std::string& plistFile,
+                                    const engine::Vec2& position, bool stopAtOnce, bool removeWhenFinished,
+                                    int zOrder) {
+    if (!parent) {
+        engine::log("AddParticle: no parent for %s", plistFile.c_str());
+        return nullptr;
+    }
+    engine::ParticleSystem* system = engine::ParticleSystem::create(plistFile);
+    system->setPosition(position);
+    parent->addChild(system, zOrder);
+    system->setAutoRemoveOnFinish(removeWhenFinished);
+    if (stopAtOnce) system->stopSystem();
+    return system;
 }
