@@ -33,8 +33,8 @@ public:
     /// 6 down-right, 7 up-left; anything else: it stands still) and back, once a second.
     void ShowArrowHint(const engine::Vec2& point, float rotation, float delay, int direction);
     void HideArrowHint();
-    /// After `delay`, count times: fade in (0.1 s), twice from-to-from... (legs of `leg` s),
-    /// fade out (0.2 s), back to the start, rest 2 x leg.
+    /// After `delay`, count times: fade in (0.1 s); twice a move to the start and one to the end
+    /// (`leg` seconds each); fade out (0.2 s); jump to the start; rest 2 x leg.
     void DirectionalHandHint(float delay, float fromX, float fromY, float toX, float toY, int count, float leg);
     /// The hand one way (both ends 50 units to the right), count times, then parked.
     void OneWayHintAnimation(float delay, float fromX, float fromY, float toX, float toY, int count, int seconds);

@@ -10,10 +10,6 @@
 // Created as the scenes create layers: allocate, init, autorelease, add.
 #include "engine/scene/Layer.h"
 
-namespace engine {
-class ParticleSystem;
-}
-
 class ParticleSetup : public engine::Layer {
 public:
     ENGINE_CREATE_FUNC(ParticleSetup)

@@ -1,5 +1,7 @@
 #include "kit/SpriteWithHue.h"
 
+#include <array>
+
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLProgramCache.h"
 #include "engine/render/GLProgramState.h"
@@ -75,7 +77,11 @@ void SpriteWithHue::updateColorMatrix() {
     hueMatrix(_mat, _hue);
     premultiplyAlpha(_mat, getDisplayedOpacity() / 255.f);
     if (!_programState) return;
-    _programState->setUniformCallback("u_hue", [this](engine::GLProgram* program, engine::Uniform* uniform) {
-        if (uniform) program->setUniformLocationWithMatrix3fv(uniform->location, &_mat[0][0], 1);
+    // the callback keeps its own copy of the nine floats and never reaches back into the sprite
+    std::array<float, 9> nine;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) nine[i * 3 + j] = _mat[i][j];
+    _programState->setUniformCallback("u_hue", [nine](engine::GLProgram* program, engine::Uniform* uniform) {
+        if (uniform) program->setUniformLocationWithMatrix3fv(uniform->location, nine.data(), 1);
     });
 }
