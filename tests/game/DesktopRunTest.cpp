@@ -22,6 +22,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Ref.h"
+#include "engine/base/UserDefault.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Platform.h"
@@ -272,6 +273,7 @@ class DesktopScriptRun : public ::testing::Test {
 protected:
     void TearDown() override {
         resetGameGlobals();
+        engine::UserDefault::destroyInstance();
         engine::FileUtils::getInstance()->setSearchPaths(engine::FileUtils::defaultSearchPaths());
         engine::FileUtils::getInstance()->setWritablePath("");
     }
