@@ -6,7 +6,9 @@
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/GLView.h"
+#include "engine/render/RenderCaches.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scheduler/Scheduler.h"
 
@@ -74,6 +76,10 @@ void Director::shutdown() {
     if (_scheduler) { _scheduler->release(); _scheduler = nullptr; }
     if (_actionManager) { _actionManager->release(); _actionManager = nullptr; }
     if (_eventDispatcher) { _eventDispatcher->release(); _eventDispatcher = nullptr; }
+    // Objects the scenes left in the pool go before the caches and the renderer, so their
+    // textures and programs are deleted while the GL context lives.
+    AutoreleasePool::current().clear();
+    purgeRenderCaches();
     if (_renderer) { _renderer->release(); _renderer = nullptr; }
     if (_glView) { _glView->release(); _glView = nullptr; }
     _hook = nullptr;
@@ -99,6 +105,8 @@ void Director::setRenderer(Renderer* r) {
     if (_renderer) _renderer->release();
     _renderer = r;
 }
+
+TextureCache* Director::getTextureCache() const { return TextureCache::getInstance(); }
 
 void Director::setAnimationInterval(double seconds) {
     if (seconds > 0) _animationInterval = seconds;

@@ -17,6 +17,7 @@ class GLView;
 class Renderer;
 class Scene;
 class Scheduler;
+class TextureCache;
 class TransitionScene;
 
 enum class SceneSwitch { Push, Replace, Pop };
@@ -36,6 +37,8 @@ public:
     Vec2 getVisibleOrigin() const { return Vec2::ZERO; }
     void setRenderer(Renderer* r);
     Renderer* getRenderer() const { return _renderer; }
+    /// The texture cache (emptied, with the other render caches, when the director is reset).
+    TextureCache* getTextureCache() const;
 
     // --- clock ------------------------------------------------------------------------------
     void setAnimationInterval(double seconds);

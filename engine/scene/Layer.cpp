@@ -39,7 +39,7 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
 
 void LayerColor::draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) {
     if (renderer) renderer->drawSolidRect(transform, _contentSize, Color4B(_displayedColor, _displayedOpacity),
-                                          _globalZOrder);
+                                          Renderer::globalZOf(this));
 }
 
 }  // namespace engine

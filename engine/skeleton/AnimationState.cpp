@@ -72,7 +72,7 @@ void AnimationState::apply(Skeleton& skeleton) {
         logOnce("AnimationState:apply:data", "AnimationState: skeleton made from other data, not posed");
         return;
     }
-    for (const Animation* a : _toReset) a->setToSetupPose(skeleton);
+    for (const SkeletonAnimation* a : _toReset) a->setToSetupPose(skeleton);
     _toReset.clear();
     for (auto& slot : _tracks)
         if (TrackEntry* e = slot.get(); e && e->_wait <= 0.f) {
@@ -82,7 +82,7 @@ void AnimationState::apply(Skeleton& skeleton) {
 }
 
 TrackEntry* AnimationState::setAnimation(int track, const std::string& name, bool loop) {
-    const Animation* a = _data->findAnimation(name);
+    const SkeletonAnimation* a = _data->findAnimation(name);
     if (!a) {
         logOnce("AnimationState:missing:" + _data->getName() + ":" + name,
                 "AnimationState: no animation \"%s\" in \"%s\"", name.c_str(), _data->getName().c_str());
@@ -91,7 +91,7 @@ TrackEntry* AnimationState::setAnimation(int track, const std::string& name, boo
     return setAnimation(track, a, loop);
 }
 
-TrackEntry* AnimationState::setAnimation(int track, const Animation* animation, bool loop) {
+TrackEntry* AnimationState::setAnimation(int track, const SkeletonAnimation* animation, bool loop) {
     if (!animation || !validTrack(track, "setAnimation")) return nullptr;
     if (static_cast<size_t>(track) >= _tracks.size()) _tracks.resize(static_cast<size_t>(track) + 1);
     retire(_tracks[static_cast<size_t>(track)].get());
@@ -105,7 +105,7 @@ TrackEntry* AnimationState::setAnimation(int track, const Animation* animation, 
 }
 
 TrackEntry* AnimationState::addAnimation(int track, const std::string& name, bool loop, float delay) {
-    const Animation* a = _data->findAnimation(name);
+    const SkeletonAnimation* a = _data->findAnimation(name);
     if (!a) {
         logOnce("AnimationState:missing:" + _data->getName() + ":" + name,
                 "AnimationState: no animation \"%s\" in \"%s\"", name.c_str(), _data->getName().c_str());
@@ -114,7 +114,7 @@ TrackEntry* AnimationState::addAnimation(int track, const std::string& name, boo
     return addAnimation(track, a, loop, delay);
 }
 
-TrackEntry* AnimationState::addAnimation(int track, const Animation* animation, bool loop, float delay) {
+TrackEntry* AnimationState::addAnimation(int track, const SkeletonAnimation* animation, bool loop, float delay) {
     if (!animation || !validTrack(track, "addAnimation")) return nullptr;
     if (!std::isfinite(delay)) delay = 0.f;
     if (static_cast<size_t>(track) >= _tracks.size()) _tracks.resize(static_cast<size_t>(track) + 1);

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
-#include "engine/skeleton/Animation.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/skeleton/SkeletonData.h"
 
 namespace engine {
@@ -29,7 +29,7 @@ class AnimationState;
 
 class TrackEntry : public Ref {
 public:
-    const Animation* getAnimation() const { return _animation; }
+    const SkeletonAnimation* getAnimation() const { return _animation; }
     int getTrackIndex() const { return _track; }
     bool getLoop() const { return _loop; }
     /// Seconds after the previous entry's start at which this one starts (queued entries).
@@ -50,7 +50,7 @@ public:
 private:
     friend class AnimationState;
     TrackEntry() = default;
-    const Animation* _animation = nullptr;
+    const SkeletonAnimation* _animation = nullptr;
     int _track = 0;
     bool _loop = false;
     float _delay = 0;
@@ -81,9 +81,9 @@ public:
     /// nullptr (and nothing changes) when the data has no animation of that name or the track
     /// is out of range.
     TrackEntry* setAnimation(int track, const std::string& name, bool loop);
-    TrackEntry* setAnimation(int track, const Animation* animation, bool loop);
+    TrackEntry* setAnimation(int track, const SkeletonAnimation* animation, bool loop);
     TrackEntry* addAnimation(int track, const std::string& name, bool loop, float delay);
-    TrackEntry* addAnimation(int track, const Animation* animation, bool loop, float delay);
+    TrackEntry* addAnimation(int track, const SkeletonAnimation* animation, bool loop, float delay);
     void clearTrack(int track);
     void clearTracks();
     /// The track's current entry, or nullptr.
@@ -99,7 +99,7 @@ private:
 
     RefPtr<SkeletonData> _data;
     std::vector<RefPtr<TrackEntry>> _tracks;
-    std::vector<const Animation*> _toReset;  // animations whose properties go back to set-up
+    std::vector<const SkeletonAnimation*> _toReset;  // animations whose properties go back to set-up
     float _timeScale = 1.f;
 };
 

@@ -55,7 +55,7 @@ Skin* SkeletonData::findSkin(const std::string& name) const {
     return nullptr;
 }
 
-Animation* SkeletonData::findAnimation(const std::string& name) const {
+SkeletonAnimation* SkeletonData::findAnimation(const std::string& name) const {
     for (auto& a : _animations)
         if (a->getName() == name) return a.get();
     return nullptr;

@@ -8,7 +8,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
-#include "engine/skeleton/Animation.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/skeleton/Attachment.h"
 
 namespace engine {
@@ -71,7 +71,7 @@ public:
     const std::vector<BoneData>& getBones() const { return _bones; }
     const std::vector<SlotData>& getSlots() const { return _slots; }
     const std::vector<std::unique_ptr<Skin>>& getSkins() const { return _skins; }
-    const std::vector<std::unique_ptr<Animation>>& getAnimations() const { return _animations; }
+    const std::vector<std::unique_ptr<SkeletonAnimation>>& getAnimations() const { return _animations; }
     /// The skin named "default" (nullptr when the file has none).
     Skin* getDefaultSkin() const { return _defaultSkin; }
 
@@ -81,7 +81,7 @@ public:
     int findSlotIndex(const std::string& name) const;
     Skin* findSkin(const std::string& name) const;
     /// First animation of exactly that name (case-sensitive) in file order, or nullptr.
-    Animation* findAnimation(const std::string& name) const;
+    SkeletonAnimation* findAnimation(const std::string& name) const;
 
     /// Keeps an object the attachments depend on (the attachment loader and its atlas) alive
     /// for as long as this data lives.
@@ -98,7 +98,7 @@ private:
     std::vector<SlotData> _slots;
     std::vector<std::unique_ptr<Skin>> _skins;
     Skin* _defaultSkin = nullptr;
-    std::vector<std::unique_ptr<Animation>> _animations;
+    std::vector<std::unique_ptr<SkeletonAnimation>> _animations;
     std::vector<RefPtr<Ref>> _keepAlive;
 };
 

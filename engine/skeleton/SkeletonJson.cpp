@@ -599,7 +599,7 @@ private:
             }
         }
 
-        _data->_animations.push_back(std::make_unique<Animation>(name, std::move(timelines), duration));
+        _data->_animations.push_back(std::make_unique<SkeletonAnimation>(name, std::move(timelines), duration));
     }
 
     /// Walks a section of timelines this runtime skips and finds its last key time.

@@ -70,7 +70,7 @@ TrackEntry* SkeletonNode::addAnimation(int track, const std::string& name, bool 
 void SkeletonNode::clearTracks() { _state->clearTracks(); }
 void SkeletonNode::clearTrack(int track) { _state->clearTrack(track); }
 TrackEntry* SkeletonNode::getCurrent(int track) const { return _state->getCurrent(track); }
-Animation* SkeletonNode::findAnimation(const std::string& name) const {
+SkeletonAnimation* SkeletonNode::findAnimation(const std::string& name) const {
     return _skeleton->getData()->findAnimation(name);
 }
 void SkeletonNode::setTimeScale(float s) { _state->setTimeScale(s); }

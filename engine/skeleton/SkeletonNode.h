@@ -56,7 +56,7 @@ public:
     void clearTrack(int track = 0);
     TrackEntry* getCurrent(int track = 0) const;
     /// Exact, case-sensitive, first in file order; nullptr when absent.
-    Animation* findAnimation(const std::string& name) const;
+    SkeletonAnimation* findAnimation(const std::string& name) const;
     void setTimeScale(float s);
     float getTimeScale() const;
 

@@ -1,4 +1,4 @@
-#include "engine/skeleton/Animation.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -182,9 +182,9 @@ void AttachmentTimeline::setToSetupPose(Skeleton& skeleton) const {
     slot.setAttachment(skeleton.getAttachment(_slot, slot.getData().attachmentName));
 }
 
-// --- Animation -------------------------------------------------------------------------------
+// --- SkeletonAnimation -------------------------------------------------------------------------------
 
-void Animation::apply(Skeleton& skeleton, float time, bool loop) const {
+void SkeletonAnimation::apply(Skeleton& skeleton, float time, bool loop) const {
     if (loop && _duration > 0.f) {
         time = std::fmod(time, _duration);
         if (time < 0) time += _duration;
@@ -192,7 +192,7 @@ void Animation::apply(Skeleton& skeleton, float time, bool loop) const {
     for (auto& t : _timelines) t->apply(skeleton, time);
 }
 
-void Animation::setToSetupPose(Skeleton& skeleton) const {
+void SkeletonAnimation::setToSetupPose(Skeleton& skeleton) const {
     for (auto& t : _timelines) t->setToSetupPose(skeleton);
 }
 

@@ -127,9 +127,9 @@ private:
     std::vector<std::optional<std::string>> _names;
 };
 
-class Animation {
+class SkeletonAnimation {
 public:
-    Animation(std::string name, std::vector<std::unique_ptr<Timeline>> timelines, float duration)
+    SkeletonAnimation(std::string name, std::vector<std::unique_ptr<Timeline>> timelines, float duration)
         : _name(std::move(name)), _timelines(std::move(timelines)), _duration(duration) {}
     const std::string& getName() const { return _name; }
     /// Seconds: the largest key time of all its timelines (also of those this runtime skips).

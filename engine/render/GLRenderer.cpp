@@ -1,0 +1,724 @@
+#include "engine/render/GLRenderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "engine/base/Log.h"
+#include "engine/platform/GLView.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/GLProgramCache.h"
+#include "engine/render/GLProgramState.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+namespace {
+
+GLRenderer* g_current = nullptr;
+uint64_t g_generation = 0;
+uint64_t g_generationCounter = 0;
+// Cached GL bindings of the live context (0: unknown / nothing).
+GLuint g_boundTexture = 0;
+GLuint g_boundProgram = 0;
+
+constexpr size_t kMaxBatchVertices = 65536;
+constexpr size_t kMaxQuadsPerCommand = kMaxBatchVertices / 4;
+constexpr int kStencilBits = 8;
+
+void ortho(float* m, float w, float h) {
+    std::memset(m, 0, 16 * sizeof(float));
+    m[0] = 2.f / w;
+    m[5] = 2.f / h;
+    m[10] = -1.f / 1024.f;
+    m[12] = -1.f;
+    m[13] = -1.f;
+    m[15] = 1.f;
+}
+
+}  // namespace
+
+// One queued drawing step. Triangles refer to ranges of the target's vertex and index arrays;
+// groups to another queue of the same target; clip steps to the clip list.
+struct GLRenderer::Command {
+    enum class Kind : uint8_t { Triangles, Group, ClipBegin, ClipContent, ClipEnd };
+    Kind kind = Kind::Triangles;
+    float z = 0.f;
+    uint32_t a = 0, b = 0, c = 0, d = 0;
+    Texture2D* texture = nullptr;
+    GLProgramState* state = nullptr;
+    BlendFunc blend;
+};
+
+struct GLRenderer::Target {
+    Texture2D* texture = nullptr;  // retained; nullptr: the view's frame
+    int pixelWidth = 0, pixelHeight = 0;
+    float designWidth = 0.f, designHeight = 0.f;
+    std::vector<std::vector<Command>> queues{1};
+    std::vector<uint32_t> open{0};
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> indices;
+    struct Clip {
+        float threshold;
+        bool inverted;
+    };
+    std::vector<Clip> clips;
+    std::vector<Ref*> kept;  // retained until carried out
+    bool executing = false;
+
+    void reset() {
+        queues.assign(1, {});
+        open.assign(1, 0);
+        vertices.clear();
+        indices.clear();
+        clips.clear();
+        for (Ref* r : kept) r->release();
+        kept.clear();
+    }
+    ~Target() {
+        reset();
+        if (texture) texture->release();
+    }
+};
+
+// --- life ----------------------------------------------------------------------------------------
+
+GLRenderer* GLRenderer::current() { return g_current; }
+uint64_t GLRenderer::contextGeneration() { return g_generation; }
+
+void GLRenderer::checkGLError(const char* operation) {
+#ifndef NDEBUG
+    if (g_generation == 0) return;
+    for (int i = 0; i < 8; ++i) {
+        GLenum e = glGetError();
+        if (e == GL_NO_ERROR) break;
+        log("GL error 0x%04x after %s", static_cast<unsigned>(e), operation);
+    }
+#else
+    (void)operation;
+#endif
+}
+
+void GLRenderer::noteTextureBindingChanged() { g_boundTexture = 0; }
+void GLRenderer::noteTextureDeleted(uint32_t name) {
+    if (g_boundTexture == name) g_boundTexture = 0;
+}
+void GLRenderer::noteProgramChanged() { g_boundProgram = 0; }
+void GLRenderer::noteProgramDeleted(uint32_t name) {
+    if (g_boundProgram == name) g_boundProgram = 0;
+}
+
+GLRenderer* GLRenderer::create(GLView* view) {
+    if (!view || !view->isOpenGLReady()) {
+        log("GLRenderer: the view has no GL context");
+        return nullptr;
+    }
+    auto* r = new GLRenderer();
+    if (!r->initGL(view)) {
+        delete r;
+        return nullptr;
+    }
+    r->autorelease();
+    return r;
+}
+
+bool GLRenderer::initGL(GLView* view) {
+    _view = view;
+    _generation = ++g_generationCounter;
+    g_generation = _generation;
+    g_current = this;
+    g_boundTexture = g_boundProgram = 0;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &_maxTextureSize);
+    glGenVertexArrays(1, &_vao);
+    glGenBuffers(1, &_vbo);
+    glGenBuffers(1, &_ibo);
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
+    glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_TEX_COORD);
+    glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_COLOR);
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glBindVertexArray(0);
+
+    const uint8_t white[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    _white = Texture2D::createWithData(white, 2, 2, true);
+    _white->retain();
+
+    GLenum e = glGetError();
+    if (e != GL_NO_ERROR) {
+        log("GLRenderer: GL error 0x%04x while setting up", static_cast<unsigned>(e));
+        return false;
+    }
+    return true;
+}
+
+GLRenderer::~GLRenderer() {
+    _targets.clear();
+    if (g_generation == _generation && _generation != 0) {
+        if (_white) _white->release();
+        _white = nullptr;
+        if (_vbo) glDeleteBuffers(1, &_vbo);
+        if (_ibo) glDeleteBuffers(1, &_ibo);
+        if (_vao) glDeleteVertexArrays(1, &_vao);
+    } else if (_white) {
+        _white->release();
+    }
+    if (g_current == this) {
+        g_current = nullptr;
+        g_generation = 0;
+    }
+}
+
+Size GLRenderer::getFrameSize() const { return _view ? _view->getFrameSize() : Size::ZERO; }
+
+uint32_t GLRenderer::whiteTextureName() { return _white ? _white->getName() : 0; }
+
+// --- collecting ---------------------------------------------------------------------------------
+
+GLRenderer::Target& GLRenderer::top() {
+    if (_targets.empty()) pushTarget(nullptr);  // drawing outside a frame goes to the screen
+    return *_targets.back();
+}
+
+void GLRenderer::pushTarget(Texture2D* texture) {
+    auto t = std::make_unique<Target>();
+    t->texture = texture;
+    if (texture) {
+        texture->retain();
+        t->pixelWidth = texture->getPixelsWide();
+        t->pixelHeight = texture->getPixelsHigh();
+        t->designWidth = float(t->pixelWidth);
+        t->designHeight = float(t->pixelHeight);
+    } else {
+        Size frame = getFrameSize();
+        t->pixelWidth = static_cast<int>(frame.width);
+        t->pixelHeight = static_cast<int>(frame.height);
+        Size design = frame;
+        if (_view && _view->hasDesignResolution()) design = _view->getDesignResolutionSize();
+        t->designWidth = design.width > 0 ? design.width : 1.f;
+        t->designHeight = design.height > 0 ? design.height : 1.f;
+    }
+    _targets.push_back(std::move(t));
+}
+
+void GLRenderer::addCommand(const Command& c) {
+    Target& t = top();
+    t.queues[t.open.back()].push_back(c);
+}
+
+void GLRenderer::addGeometry(const AffineTransform& tr, const Vertex* v, size_t vc, const uint16_t* idx, size_t ic,
+                             const DrawState& s) {
+    Target& t = top();
+    Command c;
+    c.kind = Command::Kind::Triangles;
+    c.z = s.globalZ;
+    c.a = static_cast<uint32_t>(t.vertices.size());
+    c.b = static_cast<uint32_t>(vc);
+    c.c = static_cast<uint32_t>(t.indices.size());
+    c.d = static_cast<uint32_t>(ic);
+    c.texture = s.texture;
+    c.state = s.programState;
+    c.blend = s.blend;
+    if (c.texture) {
+        c.texture->retain();
+        t.kept.push_back(c.texture);
+    }
+    if (c.state) {
+        c.state->retain();
+        t.kept.push_back(c.state);
+    }
+    t.vertices.reserve(t.vertices.size() + vc);
+    for (size_t i = 0; i < vc; ++i) {
+        Vertex out = v[i];
+        out.x = tr.a * v[i].x + tr.c * v[i].y + tr.tx;
+        out.y = tr.b * v[i].x + tr.d * v[i].y + tr.ty;
+        t.vertices.push_back(out);
+    }
+    t.indices.insert(t.indices.end(), idx, idx + ic);
+    t.queues[t.open.back()].push_back(c);
+}
+
+void GLRenderer::drawSolidRect(const AffineTransform& transform, const Size& size, const Color4B& color,
+                               float globalZ) {
+    if (size.width <= 0 || size.height <= 0 || color.a == 0) return;
+    Color4B pc = premultiplied(color);
+    Quad q;
+    q.tl = {0, size.height, 0, 0, pc};
+    q.bl = {0, 0, 0, 1, pc};
+    q.tr = {size.width, size.height, 1, 0, pc};
+    q.br = {size.width, 0, 1, 1, pc};
+    DrawState s;
+    s.globalZ = globalZ;
+    drawQuads(transform, &q, 1, s);
+}
+
+void GLRenderer::drawQuads(const AffineTransform& transform, const Quad* quads, size_t count,
+                           const DrawState& state) {
+    if (!quads || count == 0) return;
+    static thread_local std::vector<uint16_t> indices;
+    while (count > 0) {
+        size_t n = std::min(count, kMaxQuadsPerCommand);
+        indices.resize(n * 6);
+        for (size_t i = 0; i < n; ++i) {
+            auto base = static_cast<uint16_t>(i * 4);
+            uint16_t* p = &indices[i * 6];
+            // tl, bl, tr  and  tr, bl, br
+            p[0] = base;
+            p[1] = static_cast<uint16_t>(base + 1);
+            p[2] = static_cast<uint16_t>(base + 2);
+            p[3] = static_cast<uint16_t>(base + 2);
+            p[4] = static_cast<uint16_t>(base + 1);
+            p[5] = static_cast<uint16_t>(base + 3);
+        }
+        addGeometry(transform, reinterpret_cast<const Vertex*>(quads), n * 4, indices.data(), n * 6, state);
+        quads += n;
+        count -= n;
+    }
+}
+
+void GLRenderer::drawTriangles(const AffineTransform& transform, const Vertex* vertices, size_t vertexCount,
+                               const uint16_t* indices, size_t indexCount, const DrawState& state) {
+    if (!vertices || !indices || vertexCount == 0 || indexCount < 3) return;
+    if (vertexCount > kMaxBatchVertices) {
+        logOnce("GLRenderer:triangles:size", "GLRenderer: a triangle command with %zu vertices is too large; dropped",
+                vertexCount);
+        return;
+    }
+    for (size_t i = 0; i < indexCount; ++i)
+        if (indices[i] >= vertexCount) {
+            logOnce("GLRenderer:triangles:index",
+                    "GLRenderer: a triangle index (%u) is outside its %zu vertices; command dropped",
+                    static_cast<unsigned>(indices[i]), vertexCount);
+            return;
+        }
+    addGeometry(transform, vertices, vertexCount, indices, indexCount - indexCount % 3, state);
+}
+
+void GLRenderer::beginClip(float globalZ, float alphaThreshold, bool inverted) {
+    Target& t = top();
+    Command g;
+    g.kind = Command::Kind::Group;
+    g.z = globalZ;
+    g.a = static_cast<uint32_t>(t.queues.size());
+    t.queues[t.open.back()].push_back(g);
+    t.queues.emplace_back();
+    uint32_t clipQueue = g.a;
+    t.open.push_back(clipQueue);
+
+    Command begin;
+    begin.kind = Command::Kind::ClipBegin;
+    begin.a = static_cast<uint32_t>(t.clips.size());
+    t.clips.push_back({alphaThreshold, inverted});
+    t.queues[clipQueue].push_back(begin);
+
+    Command stencil;
+    stencil.kind = Command::Kind::Group;
+    stencil.a = static_cast<uint32_t>(t.queues.size());
+    t.queues.emplace_back();
+    t.queues[clipQueue].push_back(stencil);
+    t.open.push_back(stencil.a);
+}
+
+void GLRenderer::beginClipContent() {
+    Target& t = top();
+    if (t.open.size() < 3) {
+        logOnce("GLRenderer:clip:content", "GLRenderer: clip content begun without a clip");
+        return;
+    }
+    t.open.pop_back();  // the stencil group
+    uint32_t clipQueue = t.open.back();
+    Command content;
+    content.kind = Command::Kind::ClipContent;
+    t.queues[clipQueue].push_back(content);
+    Command children;
+    children.kind = Command::Kind::Group;
+    children.a = static_cast<uint32_t>(t.queues.size());
+    t.queues.emplace_back();
+    t.queues[clipQueue].push_back(children);
+    t.open.push_back(children.a);
+}
+
+void GLRenderer::endClip() {
+    Target& t = top();
+    if (t.open.size() < 3) {
+        logOnce("GLRenderer:clip:end", "GLRenderer: clip ended without a clip");
+        return;
+    }
+    t.open.pop_back();  // the content group
+    uint32_t clipQueue = t.open.back();
+    Command end;
+    end.kind = Command::Kind::ClipEnd;
+    t.queues[clipQueue].push_back(end);
+    t.open.pop_back();
+}
+
+void GLRenderer::beginRenderTarget(Texture2D* target) {
+    if (!target) return;
+    pushTarget(target);
+}
+
+void GLRenderer::clearRenderTarget(const Color4F& color, float depth, int stencil, int mask) {
+    Target& t = top();
+    render();
+    if (t.executing) return;
+    bindTarget(t);
+    GLbitfield bits = 0;
+    if (mask & 1) {
+        glClearColor(color.r, color.g, color.b, color.a);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (mask & 2) {
+        glClearDepthf(depth);
+        glDepthMask(GL_TRUE);
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (mask & 4) {
+        glClearStencil(stencil);
+        glStencilMask(0xFF);
+        bits |= GL_STENCIL_BUFFER_BIT;
+    }
+    if (bits) glClear(bits);
+    checkGLError("glClear (render target)");
+}
+
+void GLRenderer::endRenderTarget() {
+    if (_targets.empty() || !_targets.back()->texture) {
+        logOnce("GLRenderer:target:end", "GLRenderer: render target ended without one begun");
+        return;
+    }
+    executeTarget(*_targets.back());
+    _targets.pop_back();
+}
+
+void GLRenderer::render() {
+    if (_targets.empty()) return;
+    Target& t = *_targets.back();
+    if (t.open.size() != 1) return;  // inside a clip: carried out with the clip
+    // A render target, or the frame itself (drawn now, on top of what is already there).
+    executeTarget(t);
+}
+
+// --- carrying out -----------------------------------------------------------------------------------
+
+void GLRenderer::bindTarget(Target& t) {
+    if (t.texture) {
+        Texture2D* tex = t.texture;
+        GLuint name = tex->getName();
+        if (tex->_fbo == 0) {
+            glGenFramebuffers(1, &tex->_fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, tex->_fbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+            glGenRenderbuffers(1, &tex->_depthStencil);
+            glBindRenderbuffer(GL_RENDERBUFFER, tex->_depthStencil);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, t.pixelWidth, t.pixelHeight);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      tex->_depthStencil);
+            GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+            if (status != GL_FRAMEBUFFER_COMPLETE)
+                log("GLRenderer: render target %d x %d incomplete (0x%04x)", t.pixelWidth, t.pixelHeight,
+                    static_cast<unsigned>(status));
+            glClearStencil(0);
+            glStencilMask(0xFF);
+            glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            checkGLError("render target set-up");
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, tex->_fbo);
+        }
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glViewport(0, 0, t.pixelWidth, t.pixelHeight);
+}
+
+void GLRenderer::executeTarget(Target& t) {
+    if (t.executing) return;
+    t.executing = true;
+    bindTarget(t);
+    ortho(_projection, t.designWidth, t.designHeight);
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDepthMask(GL_FALSE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    _blendKnown = false;
+    g_boundProgram = 0;
+    g_boundTexture = 0;
+    _batch = BatchKey{};
+    _clipStack.clear();
+    _activeClipLayers = 0;
+    _stencilPasses.clear();
+    _skippedStencilPasses = 0;
+
+    executeQueue(t, 0);
+    flush();
+
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBindVertexArray(0);
+    checkGLError("executing draw commands");
+    t.executing = false;
+    t.reset();
+}
+
+void GLRenderer::executeQueue(Target& t, uint32_t queueIndex) {
+    if (queueIndex >= t.queues.size()) return;
+    const std::vector<Command>& q = t.queues[queueIndex];
+    bool sameZ = true;
+    for (size_t i = 1; i < q.size() && sameZ; ++i) sameZ = q[i].z == q[0].z;
+    std::vector<uint32_t> order(q.size());
+    for (size_t i = 0; i < q.size(); ++i) order[i] = static_cast<uint32_t>(i);
+    if (!sameZ)
+        std::stable_sort(order.begin(), order.end(), [&q](uint32_t a, uint32_t b) { return q[a].z < q[b].z; });
+    for (uint32_t i : order) {
+        const Command& c = t.queues[queueIndex][i];
+        switch (c.kind) {
+            case Command::Kind::Triangles: appendToBatch(t, c); break;
+            case Command::Kind::Group: executeQueue(t, c.a); break;
+            case Command::Kind::ClipBegin:
+                flush();
+                if (c.a < t.clips.size()) clipBegin(t.clips[c.a].threshold, t.clips[c.a].inverted);
+                break;
+            case Command::Kind::ClipContent:
+                flush();
+                clipContent();
+                break;
+            case Command::Kind::ClipEnd:
+                flush();
+                clipEnd();
+                break;
+        }
+    }
+}
+
+void GLRenderer::appendToBatch(Target& t, const Command& c) {
+    if (_skippedStencilPasses > 0) return;  // stencil of a clip nested too deep
+    BatchKey key;
+    key.texture = c.texture ? c.texture : _white;
+    key.blend = c.blend;
+    GLProgramCache* cache = GLProgramCache::getInstance();
+    if (!_stencilPasses.empty() && _stencilPasses.back() < 1.f) {
+        key.program = cache->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST);
+        key.alphaThreshold = _stencilPasses.back();
+    } else if (c.state && c.state->getGLProgram()) {
+        key.program = c.state->getGLProgram();
+        if (c.state->getUniformCount() > 0 || c.state->hasCallbacks()) key.state = c.state;
+        key.closed = c.state->hasCallbacks();
+    } else {
+        key.program = cache->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
+    }
+    bool same = !_batch.closed && !key.closed && key.texture == _batch.texture && key.program == _batch.program &&
+                key.state == _batch.state && key.blend == _batch.blend && key.alphaThreshold == _batch.alphaThreshold;
+    if (!same || _batchVertices.size() + c.b > kMaxBatchVertices) {
+        flush();
+        _batch = key;
+    }
+    auto base = static_cast<uint32_t>(_batchVertices.size());
+    _batchVertices.insert(_batchVertices.end(), t.vertices.begin() + c.a, t.vertices.begin() + c.a + c.b);
+    for (uint32_t i = 0; i < c.d; ++i)
+        _batchIndices.push_back(static_cast<uint16_t>(base + t.indices[c.c + i]));
+}
+
+void GLRenderer::flush() {
+    if (_batchIndices.empty()) {
+        _batchVertices.clear();
+        return;
+    }
+    GLProgram* p = _batch.program;
+    GLuint programName = p ? p->getProgram() : 0;
+    if (programName == 0) {
+        _batchVertices.clear();
+        _batchIndices.clear();
+        return;
+    }
+    if (g_boundProgram != programName) {
+        glUseProgram(programName);
+        g_boundProgram = programName;
+    }
+    p->setUniformLocationWithMatrix4fv(p->getUniformLocation(GLProgram::UNIFORM_NAME_PROJECTION), _projection, 1);
+    p->setUniformLocationWith1i(p->getUniformLocation(GLProgram::UNIFORM_NAME_TEXTURE), 0);
+    if (_batch.alphaThreshold >= 0.f)
+        p->setUniformLocationWith1f(p->getUniformLocation(GLProgram::UNIFORM_NAME_ALPHA_TEST_VALUE),
+                                    _batch.alphaThreshold);
+    if (_batch.state) _batch.state->apply();
+    GLuint tex = _batch.texture ? _batch.texture->getName() : whiteTextureName();
+    glActiveTexture(GL_TEXTURE0);
+    if (g_boundTexture != tex) {
+        glBindTexture(GL_TEXTURE_2D, tex);
+        g_boundTexture = tex;
+    }
+    if (!_blendKnown || _currentBlend != _batch.blend) {
+        glBlendFunc(_batch.blend.src, _batch.blend.dst);
+        _currentBlend = _batch.blend;
+        _blendKnown = true;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_batchVertices.size() * sizeof(Vertex)),
+                 _batchVertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_batchIndices.size() * sizeof(uint16_t)),
+                 _batchIndices.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_batchIndices.size()), GL_UNSIGNED_SHORT, nullptr);
+    checkGLError("glDrawElements");
+    ++_frameDrawCalls;
+    ++_totalDrawCalls;
+    _batchVertices.clear();
+    _batchIndices.clear();
+}
+
+// --- stencil ---------------------------------------------------------------------------------------
+
+void GLRenderer::clipBegin(float threshold, bool inverted) {
+    if (_activeClipLayers >= kStencilBits) {
+        logOnce("GLRenderer:clip:depth", "GLRenderer: clipping nested deeper than %d levels is not clipped",
+                kStencilBits);
+        _clipStack.push_back({false, 0, threshold, inverted});
+        ++_skippedStencilPasses;
+        return;
+    }
+    ClipLayer layer{true, _activeClipLayers, threshold, inverted};
+    _clipStack.push_back(layer);
+    ++_activeClipLayers;
+    GLuint mask = 1u << layer.layer;
+    glEnable(GL_STENCIL_TEST);
+    // Start this layer's bit as "hidden" (inverted: "shown"), then let the stencil's pixels
+    // flip it. Only this bit is written.
+    glStencilMask(mask);
+    glClearStencil(inverted ? 0xFF : 0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glStencilFunc(GL_NEVER, static_cast<GLint>(mask), mask);
+    glStencilOp(inverted ? GL_ZERO : GL_REPLACE, GL_KEEP, GL_KEEP);
+    _stencilPasses.push_back(threshold);
+    checkGLError("clip stencil pass");
+}
+
+void GLRenderer::clipContent() {
+    if (_clipStack.empty()) return;
+    ClipLayer& layer = _clipStack.back();
+    if (!layer.active) {
+        --_skippedStencilPasses;
+        return;
+    }
+    if (!_stencilPasses.empty()) _stencilPasses.pop_back();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    GLuint all = (2u << layer.layer) - 1u;  // this layer and every outer one must be set
+    glStencilMask(0);
+    glStencilFunc(GL_EQUAL, static_cast<GLint>(all), all);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+}
+
+void GLRenderer::clipEnd() {
+    if (_clipStack.empty()) return;
+    ClipLayer layer = _clipStack.back();
+    _clipStack.pop_back();
+    if (!layer.active) return;
+    --_activeClipLayers;
+    if (_activeClipLayers == 0) {
+        glDisable(GL_STENCIL_TEST);
+    } else {
+        GLuint all = (1u << _activeClipLayers) - 1u;
+        glStencilFunc(GL_EQUAL, static_cast<GLint>(all), all);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    }
+}
+
+// --- frames -------------------------------------------------------------------------------------------
+
+void GLRenderer::renderScene(Scene* scene) {
+    if (g_generation != _generation) return;  // another renderer took over
+    // Render targets left open outside a frame are carried out first.
+    while (!_targets.empty() && _targets.back()->texture) {
+        logOnce("GLRenderer:target:open", "GLRenderer: a render target was begun and not ended");
+        executeTarget(*_targets.back());
+        _targets.pop_back();
+    }
+    if (_targets.empty()) pushTarget(nullptr);
+    Target& screen = *_targets.back();
+    {
+        Size frame = getFrameSize();
+        screen.pixelWidth = static_cast<int>(frame.width);
+        screen.pixelHeight = static_cast<int>(frame.height);
+        Size design = frame;
+        if (_view && _view->hasDesignResolution()) design = _view->getDesignResolutionSize();
+        screen.designWidth = design.width > 0 ? design.width : 1.f;
+        screen.designHeight = design.height > 0 ? design.height : 1.f;
+    }
+    bindTarget(screen);
+    glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClearDepthf(1.f);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    checkGLError("glClear (frame)");
+    if (scene) scene->visit(this, AffineTransform::IDENTITY, 0);
+    // Render targets begun during the visit and left open are closed here.
+    while (_targets.back()->texture) {
+        logOnce("GLRenderer:target:open", "GLRenderer: a render target was begun and not ended");
+        executeTarget(*_targets.back());
+        _targets.pop_back();
+    }
+    executeTarget(*_targets.back());
+    _lastFrameDrawCalls = _frameDrawCalls;
+    _frameDrawCalls = 0;
+    if (_afterFrame) _afterFrame();
+}
+
+bool GLRenderer::readPixels(int x, int y, int width, int height, uint8_t* out) {
+    if (!out || width <= 0 || height <= 0 || g_generation != _generation) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    checkGLError("glReadPixels (frame)");
+    return true;
+}
+
+Image* GLRenderer::captureFrame() {
+    Size frame = getFrameSize();
+    int w = static_cast<int>(frame.width), h = static_cast<int>(frame.height);
+    if (w <= 0 || h <= 0) return nullptr;
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    if (!readPixels(0, 0, w, h, px.data())) return nullptr;
+    Image* img = Image::create();
+    img->initWithRawData(px.data(), w, h, true);
+    img->flipVertically();
+    return img;
+}
+
+bool GLRenderer::readRenderTarget(Texture2D* target, uint8_t* out) {
+    if (!target || !out || g_generation != _generation) return false;
+    // Drawing still queued for this target goes in first.
+    for (auto& t : _targets)
+        if (t->texture == target && t->open.size() == 1 && !t->executing) executeTarget(*t);
+    Target probe;
+    probe.texture = target;
+    target->retain();
+    probe.pixelWidth = target->getPixelsWide();
+    probe.pixelHeight = target->getPixelsHigh();
+    bindTarget(probe);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, probe.pixelWidth, probe.pixelHeight, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    checkGLError("glReadPixels (render target)");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
+}  // namespace engine

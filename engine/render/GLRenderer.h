@@ -1,0 +1,137 @@
+#pragma once
+// The OpenGL ES 3 renderer. It draws the running scene onto the view's frame with the design
+// space fitted exactly, batches geometry (consecutive draws with the same texture, program
+// and blend function share one draw call), draws premultiplied alpha throughout, clips with
+// the stencil buffer and renders into textures through framebuffer objects.
+//
+// It needs the view's GL context to be current when it is made and while it draws. Textures
+// and programs made before (or without) a renderer are uploaded and built on first use.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class GLProgram;
+class GLView;
+class Image;
+
+class GLRenderer : public Renderer {
+public:
+    /// A renderer for the view's current GL context; nullptr when the view has no GL.
+    static GLRenderer* create(GLView* view);
+    /// The live renderer, or nullptr.
+    static GLRenderer* current();
+    /// A number that changes with every renderer made; 0 while there is none. GL objects
+    /// made under another number belong to a context that is gone.
+    static uint64_t contextGeneration();
+    /// In debug builds logs every pending GL error with the operation that caused it.
+    static void checkGLError(const char* operation);
+
+    // Renderer
+    void renderScene(Scene* scene) override;
+    void drawSolidRect(const AffineTransform& transform, const Size& size, const Color4B& color,
+                       float globalZ) override;
+    void drawQuads(const AffineTransform& transform, const Quad* quads, size_t count,
+                   const DrawState& state) override;
+    void drawTriangles(const AffineTransform& transform, const Vertex* vertices, size_t vertexCount,
+                       const uint16_t* indices, size_t indexCount, const DrawState& state) override;
+    void beginClip(float globalZ, float alphaThreshold, bool inverted) override;
+    void beginClipContent() override;
+    void endClip() override;
+    void beginRenderTarget(Texture2D* target) override;
+    void clearRenderTarget(const Color4F& color, float depth, int stencil, int mask) override;
+    void endRenderTarget() override;
+    void render() override;
+    bool readRenderTarget(Texture2D* target, uint8_t* out) override;
+    int lastDrawCalls() const override { return _lastFrameDrawCalls; }
+
+    /// Draw calls issued since this renderer was made.
+    uint64_t totalDrawCalls() const { return _totalDrawCalls; }
+    /// Colour the frame is cleared with (default opaque black).
+    void setClearColor(const Color4F& c) { _clearColor = c; }
+    /// Pixels of the frame size.
+    Size getFrameSize() const;
+    int getMaxTextureSize() const { return _maxTextureSize; }
+
+    /// Reads pixels of the last frame (rows from the bottom, RGBA). On a double-buffered
+    /// window read them in the after-frame callback, before the buffers are swapped.
+    bool readPixels(int x, int y, int width, int height, uint8_t* out);
+    /// The last frame as an upright picture.
+    Image* captureFrame();
+    /// Runs at the end of every frame, before the view swaps buffers (screenshots).
+    void setAfterFrameCallback(std::function<void()> fn) { _afterFrame = std::move(fn); }
+
+    // Bookkeeping hooks for textures and programs (their GL state changed behind our back).
+    static void noteTextureBindingChanged();
+    static void noteTextureDeleted(uint32_t name);
+    static void noteProgramChanged();
+    static void noteProgramDeleted(uint32_t name);
+
+    ~GLRenderer() override;
+
+private:
+    struct Command;
+    struct Target;
+    GLRenderer() = default;
+    bool initGL(GLView* view);
+
+    Target& top();
+    void pushTarget(Texture2D* texture);
+    void addCommand(const Command& c);
+    void addGeometry(const AffineTransform& t, const Vertex* v, size_t vc, const uint16_t* idx, size_t ic,
+                     const DrawState& s);
+    void executeTarget(Target& t);
+    void executeQueue(Target& t, uint32_t queue);
+    void appendToBatch(Target& t, const Command& c);
+    void flush();
+    void bindTarget(Target& t);
+    void clipBegin(float threshold, bool inverted);
+    void clipContent();
+    void clipEnd();
+    uint32_t whiteTextureName();
+
+    RefPtr<GLView> _view;
+    std::vector<std::unique_ptr<Target>> _targets;
+    Texture2D* _white = nullptr;
+    uint32_t _vao = 0, _vbo = 0, _ibo = 0;
+    int _maxTextureSize = 0;
+    Color4F _clearColor{0, 0, 0, 1};
+    std::function<void()> _afterFrame;
+
+    // execution state
+    std::vector<Vertex> _batchVertices;
+    std::vector<uint16_t> _batchIndices;
+    struct BatchKey {
+        Texture2D* texture = nullptr;
+        GLProgram* program = nullptr;
+        GLProgramState* state = nullptr;
+        BlendFunc blend;
+        float alphaThreshold = -1.f;
+        bool closed = false;  // a state with callbacks: nothing joins it
+    } _batch;
+    float _projection[16] = {};
+    BlendFunc _currentBlend;
+    bool _blendKnown = false;
+    struct ClipLayer {
+        bool active = false;
+        int layer = 0;
+        float threshold = 1.f;
+        bool inverted = false;
+    };
+    std::vector<ClipLayer> _clipStack;
+    int _activeClipLayers = 0;
+    std::vector<float> _stencilPasses;  // thresholds of open stencil passes
+    int _skippedStencilPasses = 0;
+
+    int _frameDrawCalls = 0;
+    int _lastFrameDrawCalls = 0;
+    uint64_t _totalDrawCalls = 0;
+    uint64_t _generation = 0;
+};
+
+}  // namespace engine

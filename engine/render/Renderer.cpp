@@ -1,0 +1,13 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+float Renderer::globalZOf(const Node* node) {
+    for (const Node* n = node; n; n = n->getParent())
+        if (n->getGlobalZOrder() != 0.f) return n->getGlobalZOrder();
+    return 0.f;
+}
+
+}  // namespace engine

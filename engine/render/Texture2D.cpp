@@ -1,0 +1,144 @@
+#include "engine/render/Texture2D.h"
+
+#include <GLES3/gl3.h>
+
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/Image.h"
+
+namespace engine {
+
+Texture2D* Texture2D::createWithImage(Image* image) {
+    auto* t = new Texture2D();
+    if (!t->initWithImage(image)) {
+        delete t;
+        return nullptr;
+    }
+    t->autorelease();
+    return t;
+}
+
+Texture2D* Texture2D::createWithData(const uint8_t* rgba, int width, int height, bool premultiplied) {
+    auto* t = new Texture2D();
+    if (!t->initWithData(rgba, width, height, premultiplied)) {
+        delete t;
+        return nullptr;
+    }
+    t->autorelease();
+    return t;
+}
+
+Texture2D* Texture2D::createRenderTarget(int width, int height) {
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return nullptr;
+    auto* t = new Texture2D();
+    t->_width = width;
+    t->_height = height;
+    t->_renderTarget = true;
+    t->autorelease();
+    return t;
+}
+
+bool Texture2D::initWithImage(Image* image) {
+    if (!image || image->isEmpty()) return false;
+    return initWithData(image->getData(), image->getWidth(), image->getHeight(), image->hasPremultipliedAlpha());
+}
+
+bool Texture2D::initWithData(const uint8_t* rgba, int width, int height, bool premultiplied) {
+    if (!rgba || width <= 0 || height <= 0) return false;
+    releaseGL();
+    _width = width;
+    _height = height;
+    _pixels.assign(rgba, rgba + size_t(width) * size_t(height) * 4);
+    if (!premultiplied) {
+        for (size_t i = 0; i + 3 < _pixels.size(); i += 4) {
+            unsigned a = _pixels[i + 3];
+            if (a == 255) continue;
+            for (int k = 0; k < 3; ++k) _pixels[i + k] = static_cast<uint8_t>((_pixels[i + k] * a + 127) / 255);
+        }
+    }
+    return true;
+}
+
+bool Texture2D::updateWithImage(Image* image) {
+    if (!image || image->isEmpty()) return false;
+    return initWithData(image->getData(), image->getWidth(), image->getHeight(), image->hasPremultipliedAlpha());
+}
+
+void Texture2D::setAntiAliasTexParameters() {
+    if (!_antiAlias) _paramsDirty = true;
+    _antiAlias = true;
+}
+
+void Texture2D::setAliasTexParameters() {
+    if (_antiAlias) _paramsDirty = true;
+    _antiAlias = false;
+}
+
+bool Texture2D::isUploaded() const {
+    return _name != 0 && _generation != 0 && _generation == GLRenderer::contextGeneration();
+}
+
+uint32_t Texture2D::getName() {
+    uint64_t gen = GLRenderer::contextGeneration();
+    if (gen == 0) return 0;
+    if (_generation != gen) {
+        // Made in an earlier GL context (or never uploaded): the old names are gone with it.
+        _name = _fbo = _depthStencil = 0;
+        _generation = gen;
+        _paramsDirty = true;
+        if (!_renderTarget && _pixels.empty() && !_path.empty()) {
+            // Pixels were dropped after an earlier upload; read the file again.
+            RefPtr<Image> img = Image::create();
+            if (img->initWithImageFile(_path) && img->getWidth() == _width && img->getHeight() == _height)
+                _pixels.assign(img->getData(), img->getData() + img->getDataLen());
+        }
+    }
+    if (_name == 0) {
+        glGenTextures(1, &_name);
+        glBindTexture(GL_TEXTURE_2D, _name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const void* data = _pixels.empty() ? nullptr : _pixels.data();
+        if (!_renderTarget && !data) {
+            // Nothing to show (a file that vanished): fully transparent.
+            _pixels.assign(size_t(_width) * size_t(_height) * 4, 0);
+            data = _pixels.data();
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+        GLRenderer::checkGLError("glTexImage2D");
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        _paramsDirty = true;
+        // Pictures read from a file can be read again; drop the CPU copy.
+        if (!_path.empty() && !_placeholder) {
+            _pixels.clear();
+            _pixels.shrink_to_fit();
+        }
+        GLRenderer::noteTextureBindingChanged();
+    }
+    if (_paramsDirty) {
+        glBindTexture(GL_TEXTURE_2D, _name);
+        GLint filter = _antiAlias ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        _paramsDirty = false;
+        GLRenderer::noteTextureBindingChanged();
+    }
+    return _name;
+}
+
+void Texture2D::releaseGL() {
+    if (_generation != 0 && _generation == GLRenderer::contextGeneration()) {
+        if (_fbo) glDeleteFramebuffers(1, &_fbo);
+        if (_depthStencil) glDeleteRenderbuffers(1, &_depthStencil);
+        if (_name) glDeleteTextures(1, &_name);
+        GLRenderer::noteTextureDeleted(_name);
+    }
+    _name = _fbo = _depthStencil = 0;
+    _generation = 0;
+}
+
+Texture2D::~Texture2D() { releaseGL(); }
+
+}  // namespace engine
