@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -92,9 +93,13 @@ Outcome runProgram(const std::string& program, const std::vector<std::string>& a
     return o;
 }
 
+/// The program: in RUDUVUZ_BINARY_DIR when that is set, else beside this test program (both
+/// are built into the top of the build folder).
 std::string binary() {
-    const char* dir = std::getenv("RUDUVUZ_BINARY_DIR");
-    return dir ? std::string(dir) + "/ruduvuz" : std::string();
+    if (const char* dir = std::getenv("RUDUVUZ_BINARY_DIR"); dir && *dir) return std::string(dir) + "/ruduvuz";
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : (self.parent_path() / "ruduvuz").string();
 }
 
 /// Fresh data and asset folders and the common arguments of a run of the binary.
