@@ -110,10 +110,21 @@ engine::SkeletonNode* SkeletonDataCache::createWithFile(const std::string& skele
 }
 
 void SkeletonDataCache::clearRecordedFlags() {
-    for (int n = kFirstRecord; n < store()->getIntegerForKey(kSpineResetData) && n <= kLastPossibleRecord; ++n) {
+    // Each record names an atlas the cache held in an earlier process; clearing its flag makes
+    // the cache read that atlas afresh. The cache writes at most one record per slot of its
+    // table, so a record number past that is not the cache's and ends the walk.
+    for (int n = kFirstRecord; n < store()->getIntegerForKey(kSpineResetData); ++n) {
+        if (n > kLastPossibleRecord) {
+            engine::log("SkeletonDataCache: %s holds %d, more records than the skeleton cache writes; records past %d "
+                        "are left alone",
+                        kSpineResetData, store()->getIntegerForKey(kSpineResetData), kLastPossibleRecord);
+            break;
+        }
         const std::string record = recordKey(n);
         if (!store()->hasKey(record)) continue;  // a gap in a store from elsewhere
-        setBool(flagKey(store()->getStringForKey(record)), false);
+        const std::string atlas = store()->getStringForKey(record);
+        if (atlas.empty()) continue;
+        setBool(flagKey(atlas), false);
     }
 }
 
