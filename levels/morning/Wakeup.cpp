@@ -14,7 +14,7 @@
 #include "engine_additions/SkeletonDataCache.h"
 #include "engine_additions/TransitionRoundFade.h"
 #include "kit/Helpers.h"
-#include "kit/LayoutFactors.h"
+#include "app/DesignScale.h"
 #include "levels/morning/P2_TeethBrush.h"
 #include "menus/SettingPanel.h"
 
@@ -119,7 +119,8 @@ void Wakeup::ReplaceScene(float) {
     playEffect("PARTICLE.mp3");
     const Size win = Director::getInstance()->getWinSize();
     ParticleSystem* burst = ParticleSystem::create("PhaseCompleteParticle.plist");
-    burst->setScale(kitlayout::xf(), kitlayout::yf());
+    burst->setScaleX(DesignScale::x());
+    burst->setScaleY(DesignScale::y());
     burst->setPosition(win.width / 2, win.height);
     addChild(burst, 9990);
 
