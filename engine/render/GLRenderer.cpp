@@ -183,6 +183,10 @@ GLRenderer::~GLRenderer() {
 
 Size GLRenderer::getFrameSize() const { return _view ? _view->getFrameSize() : Size::ZERO; }
 
+void GLRenderer::finish() {
+    if (g_generation == _generation) glFinish();
+}
+
 uint32_t GLRenderer::whiteTextureName() { return _white ? _white->getName() : 0; }
 
 // --- collecting ---------------------------------------------------------------------------------
