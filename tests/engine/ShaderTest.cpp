@@ -111,6 +111,70 @@ TEST_F(Shaders, MatrixUniformFromACallbackRunsAtEveryDraw) {
     EXPECT_EQ(calls, 2);
 }
 
+namespace {
+/// A sprite that recolours its picture through a colour matrix, set up as a game subclass
+/// does: the program from the cache by name, a state of its own, uniforms from its colour
+/// update.
+class MatrixSprite : public Sprite {
+public:
+    static MatrixSprite* create(const std::string& file) {
+        auto* s = new MatrixSprite();
+        if (!s->initWithFile(file)) {
+            delete s;
+            return nullptr;
+        }
+        s->autorelease();
+        return s;
+    }
+    bool initWithTexture(Texture2D* t, const Rect& r, bool rotated) override {
+        if (!Sprite::initWithTexture(t, r, rotated)) return false;
+        auto* cache = GLProgramCache::getInstance();
+        GLProgram* p = cache->getGLProgram("matrix_program");
+        if (!p) {
+            p = GLProgram::createWithByteArrays(shaders::positionTextureColor_vert, kMatrixFrag);
+            cache->addGLProgram(p, "matrix_program");
+        }
+        setGLProgramState(GLProgramState::create(p));
+        updateColor();
+        return true;
+    }
+
+protected:
+    void updateColor() override {
+        Sprite::updateColor();
+        float f = _displayedOpacity / 255.f;
+        const float swap[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+        for (int i = 0; i < 9; ++i) _matrix[i] = swap[i] * f;
+        getGLProgramState()->setUniformCallback("u_hue", [this](GLProgram* p, Uniform* u) {
+            p->setUniformLocationWithMatrix3fv(u->location, _matrix, 1);
+        });
+        getGLProgramState()->setUniformFloat("u_alpha", f);
+    }
+    float _matrix[9] = {};
+};
+}  // namespace
+
+// Subclasses that install their program from their set-up keep other sprites batched, and the
+// program is built once for all of them.
+TEST_F(Shaders, SubclassWithItsOwnProgramAndColourUpdate) {
+    pictures.write("red.png", 10, 10, Color4B(255, 0, 0, 255));
+    for (int i = 0; i < 50; ++i) spriteAt("white.png", 20 + 12 * (i % 10), 600 + 12 * (i / 10));
+    for (int i = 0; i < 3; ++i) {
+        auto* m = MatrixSprite::create("red.png");
+        m->setPosition(300 + 50 * i, 300);
+        if (i == 2) m->setOpacity(128);
+        scene->addChild(m);
+    }
+    for (int i = 0; i < 50; ++i) spriteAt("white.png", 420 + 12 * (i % 10), 600 + 12 * (i / 10));
+    drawFrame();
+    EXPECT_EQ(GLProgramCache::getInstance()->getGLProgram("matrix_program")->getLinkCount(), 1);
+    EXPECT_EQ(drawCalls(), 1 + 3 + 1);
+    EXPECT_EQ(pixel(300, 300), Color4B(0, 255, 0, 255));
+    EXPECT_EQ(pixel(350, 300), Color4B(0, 255, 0, 255));
+    EXPECT_TRUE(near(pixel(400, 300), Color4B(0, 128, 0, 255), 1)) << str(pixel(400, 300));
+    EXPECT_EQ(pixel(20, 600), Color4B(255, 255, 255, 255));
+}
+
 TEST_F(Shaders, BuiltInProgramsByName) {
     pictures.write("halfAndHalf.png", 20, 20, [](int x, int) {
         return x < 10 ? Color4B(255, 255, 255, 255) : Color4B(255, 255, 255, 100);
