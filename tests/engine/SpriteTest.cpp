@@ -77,6 +77,11 @@ TEST_F(Sprites, EveryWayOfMakingOneGivesTheExpectedPictureAndSize) {
         EXPECT_EQ(c.sprite->getAnchorPoint(), Vec2(0.5f, 0.5f)) << c.what;
     }
     EXPECT_EQ(Sprite::createWithSpriteFrameName("no such frame"), nullptr);
+    SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::createWithTexture(tex, Rect(2, 3, 9, 5)), "piece");
+    auto* named = Sprite::createWithSpriteFrameName("piece");
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->getContentSize(), Size(9, 5));
+    EXPECT_TRUE(named->isFrameDisplayed(SpriteFrameCache::getInstance()->getSpriteFrameByName("piece")));
 }
 
 TEST_F(Sprites, ChangingThePictureByFileFollowsTheNewPicture) {
