@@ -122,5 +122,3 @@ void BM_PaintStrokeIntoWindowSizeRenderTexture(benchmark::State& state) {
 BENCHMARK(BM_PaintStrokeIntoWindowSizeRenderTexture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -91,10 +91,12 @@ void RepeatForever::step(float dt) {
         inner->stop();
         if (!isRunningOnTarget()) return;
         inner->startWithTarget(t);
-        // the first step of the new loop adds no time; then carry the overshoot
+        // A loop without length runs once per frame: its next loop is the next frame's.
+        if (inner->getDuration() <= 0.f) return;
+        // The first step of the new loop adds no time; then the overshoot is carried over.
         inner->step(0.f);
         if (!isRunningOnTarget()) return;
-        if (overshoot > 0 && inner->getDuration() > 0) inner->step(static_cast<float>(overshoot));
+        if (overshoot > 0) inner->step(static_cast<float>(overshoot));
     }
 }
 

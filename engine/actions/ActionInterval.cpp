@@ -246,7 +246,8 @@ MoveBy* MoveBy::create(float d, const Vec2& delta) {
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    _start = _previous = target->getPosition();
+    _start = _previous = _initial = target->getPosition();
+    _exactEnd = _start + _delta;
 }
 
 void MoveBy::update(float t) {
@@ -255,6 +256,9 @@ void MoveBy::update(float t) {
     Vec2 current = _target->getPosition();
     _start += current - _previous;
     Vec2 p = _start + _delta * t;
+    // At the end, a node that nothing else moved lands exactly on start + delta (for MoveTo: on
+    // its target), free of the rounding of start + (end - start).
+    if (t == 1.f && _start == _initial) p = _exactEnd;
     _target->setPosition(p);
     _previous = p;
 }
@@ -268,6 +272,7 @@ MoveTo* MoveTo::create(float d, const Vec2& end) {
 void MoveTo::startWithTarget(Node* target) {
     MoveBy::startWithTarget(target);
     _delta = _end - target->getPosition();
+    _exactEnd = _end;
 }
 
 // --- JumpBy / JumpTo ---------------------------------------------------------------------------------
@@ -380,10 +385,17 @@ void ScaleTo::startWithTarget(Node* target) {
     _startY = target->getScaleY();
     _deltaX = _endX - _startX;
     _deltaY = _endY - _startY;
+    _finalX = _endX;
+    _finalY = _endY;
 }
 
 void ScaleTo::update(float t) {
     if (!_target) return;
+    if (t == 1.f) {  // exactly the end value, free of the rounding of start + (end - start)
+        _target->setScaleX(_finalX);
+        _target->setScaleY(_finalY);
+        return;
+    }
     _target->setScaleX(_startX + _deltaX * t);
     _target->setScaleY(_startY + _deltaY * t);
 }
@@ -399,8 +411,10 @@ void ScaleBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _startX = target->getScaleX();
     _startY = target->getScaleY();
-    _deltaX = _startX * _endX - _startX;
-    _deltaY = _startY * _endY - _startY;
+    _finalX = _startX * _endX;
+    _finalY = _startY * _endY;
+    _deltaX = _finalX - _startX;
+    _deltaY = _finalY - _startY;
 }
 
 ScaleBy* ScaleBy::reverse() const {
@@ -417,9 +431,9 @@ RotateTo* RotateTo::create(float d, float degrees) {
 
 void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    _start = target->getRotation();
-    _start = _start > 0 ? std::fmod(_start, 360.f) : std::fmod(_start, -360.f);
-    _diff = _dst - _start;
+    _start = std::fmod(target->getRotation(), 360.f);
+    // The shortest way, whatever turns the target angle adds: a difference in [-180, 180].
+    _diff = std::fmod(_dst - _start, 360.f);
     if (_diff > 180.f) _diff -= 360.f;
     if (_diff < -180.f) _diff += 360.f;
 }

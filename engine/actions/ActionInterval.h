@@ -100,6 +100,7 @@ public:
 
 protected:
     Vec2 _delta, _start, _previous;
+    Vec2 _initial, _exactEnd;  // the position at start and where the move ends
 };
 
 class MoveTo : public MoveBy {
@@ -178,6 +179,7 @@ public:
 
 protected:
     float _startX = 1, _startY = 1, _endX = 1, _endY = 1, _deltaX = 0, _deltaY = 0;
+    float _finalX = 1, _finalY = 1;  // the scale at the end
 };
 
 class ScaleBy : public ScaleTo {

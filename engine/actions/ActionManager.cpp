@@ -9,7 +9,9 @@
 namespace engine {
 
 ActionManager::~ActionManager() {
+    _updating = false;
     removeAllActions();
+    _dirty = true;
     purge();
 }
 
@@ -21,19 +23,25 @@ ActionManager::Element* ActionManager::find(const Node* target) const {
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     Element* e = find(target);
+    if (e)
+        for (Action* a : e->actions)
+            if (a == action) {
+                logOnce("ActionManager::addAction:twice",
+                        "ActionManager::addAction: the action already runs on this target; ignored");
+                return;
+            }
+    if (action->isRunningOnTarget()) {
+        logOnce("ActionManager::addAction:elsewhere",
+                "ActionManager::addAction: the action already runs on another target; ignored");
+        return;
+    }
     if (!e) {
         e = new Element();
         e->target = target;
-        target->retain();
         e->paused = paused;
         _elements.push_back(e);
         _byTarget[target] = e;
     }
-    for (Action* a : e->actions)
-        if (a == action) {
-            logOnce("ActionManager::addAction:twice", "ActionManager::addAction: action already runs on this target");
-            return;
-        }
     action->retain();
     e->actions.push_back(action);
     action->startWithTarget(target);
@@ -59,6 +67,16 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* e = find(target);
     if (!e) return;
     for (size_t i = 0; i < e->actions.size(); ++i) stopAndRelease(e, i);
+    if (!_updating) purge();
+}
+
+void ActionManager::forgetTarget(Node* target) {
+    Element* e = find(target);
+    if (!e) return;
+    _byTarget.erase(target);  // the address may be reused before the next purge
+    for (size_t i = 0; i < e->actions.size(); ++i) stopAndRelease(e, i);
+    e->target = nullptr;
+    _dirty = true;
     if (!_updating) purge();
 }
 
@@ -134,11 +152,16 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 }
 
 void ActionManager::update(float dt) {
+    if (_updating) return;  // no nested ticks
+    retain();               // a callback may drop the last reference to this manager
     _updating = true;
     // Elements added during the pass are stepped too (their actions were started already).
+    // Elements are freed only by purge(), which waits for the end of the pass.
     for (size_t i = 0; i < _elements.size(); ++i) {
         Element* e = _elements[i];
-        if (e->paused) continue;
+        if (e->paused || !e->target) continue;
+        Node* target = e->target;
+        target->retain();  // it may remove itself from inside its own action
         for (size_t j = 0; j < e->actions.size(); ++j) {
             Action* a = e->actions[j];
             if (!a) continue;
@@ -149,29 +172,28 @@ void ActionManager::update(float dt) {
             a->release();
             if (e->paused) break;
         }
+        target->release();  // may destroy the target; its destructor calls forgetTarget
     }
     _updating = false;
     purge();
+    release();
 }
 
 void ActionManager::purge() {
     if (!_dirty) return;
     _dirty = false;
-    std::vector<Node*> toRelease;
-    for (size_t i = 0; i < _elements.size();) {
+    size_t kept = 0;
+    for (size_t i = 0; i < _elements.size(); ++i) {
         Element* e = _elements[i];
         e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
-        if (e->actions.empty()) {
-            _byTarget.erase(e->target);
-            toRelease.push_back(e->target);
+        if (e->actions.empty() || !e->target) {
+            if (e->target) _byTarget.erase(e->target);
             delete e;
-            _elements.erase(_elements.begin() + static_cast<long>(i));
         } else {
-            ++i;
+            _elements[kept++] = e;
         }
     }
-    // Releasing a target may destroy it, and its destructor calls back into this manager.
-    for (Node* n : toRelease) n->release();
+    _elements.resize(kept);
 }
 
 }  // namespace engine

@@ -2,6 +2,10 @@
 // Steps every running action once per tick, targets in the order they first got an action and
 // each target's actions in the order they were run. Safe against actions, targets and whole
 // subtrees being added, stopped or removed from inside a step.
+//
+// The manager does not own its targets: a node that nobody else holds goes away with its actions
+// (its destructor calls forgetTarget). A target is retained only while its actions are stepped,
+// so a node may remove itself from inside one of its own actions.
 #include <cstddef>
 #include <unordered_map>
 #include <vector>
@@ -32,14 +36,16 @@ public:
     void resumeTarget(Node* target);
     bool isTargetPaused(const Node* target) const;
 
+    /// Stops and drops every action of a target that is going away.
+    void forgetTarget(Node* target);
+
     void update(float dt);
 
 private:
     struct Element {
-        Node* target = nullptr;  // retained while the element exists
+        Node* target = nullptr;        // not retained; null once the target went away
         std::vector<Action*> actions;  // retained; null = removed
         bool paused = false;
-        bool inList = true;
     };
     Element* find(const Node* target) const;
     void stopAndRelease(Element* e, size_t index);

@@ -97,17 +97,28 @@ LogSink setLogSink(LogSink sink) {
 void setLogLevel(LogPriority level) { g_level = level; }
 LogPriority logLevel() { return g_level; }
 
-void logOnce(const std::string& key, const char* format, ...) {
-    static std::mutex m;
+namespace {
+std::mutex g_onceMutex;
+std::set<std::string>& loggedKeys() {
     static std::set<std::string> seen;
+    return seen;
+}
+}  // namespace
+
+void logOnce(const std::string& key, const char* format, ...) {
     {
-        std::lock_guard<std::mutex> lock(m);
-        if (!seen.insert(key).second) return;
+        std::lock_guard<std::mutex> lock(g_onceMutex);
+        if (!loggedKeys().insert(key).second) return;
     }
     va_list args;
     va_start(args, format);
     logv(format, args);
     va_end(args);
+}
+
+void forgetLoggedOnce() {
+    std::lock_guard<std::mutex> lock(g_onceMutex);
+    loggedKeys().clear();
 }
 
 }  // namespace engine

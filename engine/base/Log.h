@@ -36,5 +36,7 @@ std::string formatLogLine(const LogLine& line);
 
 /// Logs a misuse only the first time the given key is seen (per process).
 void logOnce(const std::string& key, const char* format, ...) __attribute__((format(printf, 2, 3)));
+/// Forgets which misuses were logged, so each is logged once more (a restart of the engine, tests).
+void forgetLoggedOnce();
 
 }  // namespace engine

@@ -50,6 +50,8 @@ void Director::init() {
     _animationInterval = 1.0 / 60.0;
     _displayStats = false;
     _sendCleanupToScene = false;
+    _switching = false;
+    _inTransitionFinish = false;
 }
 
 void Director::shutdown() {
@@ -127,6 +129,12 @@ void Director::runWithScene(Scene* scene) {
 
 void Director::request(SceneSwitch kind, Scene* scene) {
     if (_ended || _endRequested) return;
+    if (_switching)
+        logOnce("Director::request:switching",
+                "Director: scene switch requested during a scene switch; it is carried out at the next switch step");
+    else if (_nextScene && _nextScene != scene)
+        logOnce("Director::request:pending",
+                "Director: a pending scene switch was overridden by a later request in the same frame");
     bool transitionRunning = _runningScene && _runningScene->isTransition() && !_inTransitionFinish;
     if (transitionRunning) {
         // Carried out once the transition has handed over to its incoming scene.
@@ -174,7 +182,10 @@ void Director::request(SceneSwitch kind, Scene* scene) {
 }
 
 void Director::pushScene(Scene* scene) {
-    if (!scene) return;
+    if (!scene) {
+        logOnce("Director::pushScene:null", "Director::pushScene: no scene given");
+        return;
+    }
     request(SceneSwitch::Push, scene);
 }
 
@@ -212,22 +223,26 @@ void Director::setNextScene() {
     Scene* next = _nextScene;
     _nextScene = nullptr;
     if (!next || next == _runningScene) return;
-    bool runningIsTransition = _runningScene && _runningScene->isTransition();
-    bool newIsTransition = next->isTransition();
+    const bool runningIsTransition = _runningScene && _runningScene->isTransition();
+    const bool newIsTransition = next->isTransition();
+    const bool cleanupOld = _sendCleanupToScene;
     Scene* old = _runningScene;
+    // Requests made by the callbacks below change the stack and the next scene as usual; the
+    // switch they ask for happens at the next switch step.
+    _switching = true;
     next->retain();
-    _runningScene = next;
-    if (old) {
-        if (!newIsTransition) {
-            old->onExitTransitionDidStart();
-            old->onExit();
-            if (_sendCleanupToScene) old->cleanup();
-        }
+    // The outgoing scene is still the running one while it is told that it leaves.
+    if (old && !newIsTransition) {
+        old->onExitTransitionDidStart();
+        old->onExit();
+        if (cleanupOld) old->cleanup();
     }
+    _runningScene = next;
     if (!runningIsTransition) {
         next->onEnter();
         next->onEnterTransitionDidFinish();
     }
+    _switching = false;
     if (old) old->release();
     if (runningIsTransition && !_deferred.empty()) {
         auto deferred = std::move(_deferred);

@@ -116,6 +116,7 @@ private:
     };
     std::vector<Deferred> _deferred;
     bool _inTransitionFinish = false;
+    bool _switching = false;
     SceneSwitchHook _hook;
 
     double _animationInterval = 1.0 / 60.0;

@@ -30,7 +30,7 @@ Node::~Node() {
         c->release();
     }
     _children.clear();
-    if (_actionManager) _actionManager->removeAllActionsFromTarget(this);
+    if (_actionManager) _actionManager->forgetTarget(this);
     if (_scheduler) _scheduler->forgetTarget(this);
     if (_eventDispatcher) _eventDispatcher->removeEventListenersForTarget(this);
 }
@@ -42,26 +42,39 @@ void Node::setAnchorPoint(const Vec2& a) { _anchorPoint = a; }
 void Node::setIgnoreAnchorPointForPosition(bool ignore) { _ignoreAnchorPointForPosition = ignore; }
 void Node::setContentSize(const Size& s) { _contentSize = s; }
 
+namespace {
+// Cosine and sine of a clockwise angle in degrees; exact for multiples of 90 degrees so that
+// quarter turns keep boxes and hit tests on whole units.
+void cosSinDegrees(float degrees, float& c, float& s) {
+    float r = std::fmod(degrees, 360.f);
+    if (r < 0) r += 360.f;
+    if (r == 0.f) { c = 1.f; s = 0.f; return; }
+    if (r == 90.f) { c = 0.f; s = 1.f; return; }
+    if (r == 180.f) { c = -1.f; s = 0.f; return; }
+    if (r == 270.f) { c = 0.f; s = -1.f; return; }
+    float rad = degreesToRadians(degrees);
+    c = std::cos(rad);
+    s = std::sin(rad);
+}
+}  // namespace
+
 AffineTransform Node::getNodeToParentTransform() const {
+    // p' = T(position) R(rotation) S(scale) K(skew) (p - anchor); a node that ignores its anchor
+    // for position is placed by its lower-left corner but still turns and scales about its anchor.
     Vec2 anchor = getAnchorPointInPoints();
     float x = _position.x, y = _position.y;
     if (_ignoreAnchorPointForPosition) {
         x += anchor.x;
         y += anchor.y;
     }
-    // Clockwise rotation in a y-up space.
-    float rad = degreesToRadians(_rotation);
-    float cr = std::cos(rad), sr = std::sin(rad);
-    if (_rotation == 0.f) { cr = 1.f; sr = 0.f; }
-    AffineTransform rot(cr, -sr, sr, cr, 0, 0);
-    AffineTransform skew(1.f, std::tan(degreesToRadians(_skewY)), std::tan(degreesToRadians(_skewX)), 1.f, 0, 0);
-    AffineTransform scale(_scaleX, 0, 0, _scaleY, 0, 0);
-    AffineTransform m = rot;
-    if (_skewX != 0.f || _skewY != 0.f) m = m.concat(skew);
-    m = m.concat(scale);
-    m.tx = x;
-    m.ty = y;
-    // about the anchor
+    float cr, sr;
+    cosSinDegrees(_rotation, cr, sr);
+    // Clockwise rotation in a y-up space, then the scale.
+    AffineTransform m(cr * _scaleX, -sr * _scaleX, sr * _scaleY, cr * _scaleY, x, y);
+    if (_skewX != 0.f || _skewY != 0.f) {
+        AffineTransform skew(1.f, std::tan(degreesToRadians(_skewY)), std::tan(degreesToRadians(_skewX)), 1.f, 0, 0);
+        m = m.concat(skew);
+    }
     return m.translated(-anchor.x, -anchor.y);
 }
 
@@ -170,15 +183,16 @@ void Node::sortAllChildren() {
     _reorderChildDirty = false;
 }
 
-void Node::addChild(Node* child) { addChildHelper(child, child ? child->_localZOrder : 0, INVALID_TAG, "", false); }
-void Node::addChild(Node* child, int z) { addChildHelper(child, z, INVALID_TAG, "", false); }
-void Node::addChild(Node* child, int z, int tag) { addChildHelper(child, z, tag, "", true); }
-void Node::addChild(Node* child, int z, const std::string& name) {
-    addChildHelper(child, z, INVALID_TAG, name, false);
-    if (child && child->_parent == this) child->_name = name;
-}
+void Node::addChild(Node* child) { addChildHelper(child, child ? child->_localZOrder : 0, INVALID_TAG, nullptr, false); }
+void Node::addChild(Node* child, int z) { addChildHelper(child, z, INVALID_TAG, nullptr, false); }
+void Node::addChild(Node* child, int z, int tag) { addChildHelper(child, z, tag, nullptr, true); }
+void Node::addChild(Node* child, int z, const std::string& name) { addChildHelper(child, z, INVALID_TAG, &name, false); }
 
 void Node::addChildHelper(Node* child, int z, int tag, const std::string& name, bool setTag) {
+    addChildHelper(child, z, tag, name.empty() ? nullptr : &name, setTag);
+}
+
+void Node::addChildHelper(Node* child, int z, int tag, const std::string* name, bool setTag) {
     if (!child) {
         logOnce("Node::addChild:null", "Node::addChild: no child given");
         return;
@@ -199,10 +213,14 @@ void Node::addChildHelper(Node* child, int z, int tag, const std::string& name, 
     child->_orderOfArrival = ++g_arrival;
     _reorderChildDirty = true;
     if (setTag) child->_tag = tag;
+    if (name) child->_name = *name;
     child->_parent = this;
+    child->_removed = false;
     if (_running) {
         child->onEnter();
-        if (_running && child->_parent == this) child->onEnterTransitionDidFinish();
+        // Inside a scene whose entering transition still runs, the child hears of the end of the
+        // transition together with the rest of the tree.
+        if (_running && child->_parent == this && _isTransitionFinished) child->onEnterTransitionDidFinish();
     }
     if (_cascadeColorEnabled) child->updateCascadeColor();
     if (_cascadeOpacityEnabled) child->updateCascadeOpacity();
@@ -243,7 +261,10 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
-    if (cleanup) child->cleanup();
+    if (cleanup) {
+        child->cleanup();
+        child->_removed = true;
+    }
     // The callbacks may have moved things around: look the child up again.
     auto it = std::find(_children.begin(), _children.end(), child);
     if (it != _children.end()) {
@@ -276,17 +297,28 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 // --- life cycle -----------------------------------------------------------------------------------
 
 void Node::onEnter() {
-    std::vector<Node*> copy = _children;
-    for (Node* c : copy) c->retain();
-    for (Node* c : copy) {
-        if (c->_parent == this && !c->_running) c->onEnter();
-        c->release();
+    _isTransitionFinished = false;
+    _removed = false;
+    // Children added while their siblings enter are entered too; each child is asked once.
+    std::vector<Node*> asked;
+    for (;;) {
+        std::vector<Node*> todo;
+        for (Node* c : _children)
+            if (!c->_running && std::find(asked.begin(), asked.end(), c) == asked.end()) todo.push_back(c);
+        if (todo.empty()) break;
+        for (Node* c : todo) c->retain();
+        for (Node* c : todo) {
+            asked.push_back(c);
+            if (c->_parent == this && !c->_running) c->onEnter();
+            c->release();
+        }
     }
     resume();
     _running = true;
 }
 
 void Node::onEnterTransitionDidFinish() {
+    _isTransitionFinished = true;
     std::vector<Node*> copy = _children;
     for (Node* c : copy) c->retain();
     for (Node* c : copy) {
@@ -345,6 +377,9 @@ Action* Node::runAction(Action* action) {
         logOnce("Node::runAction:null", "Node::runAction: no action given");
         return nullptr;
     }
+    if (_removed && !_running && !_parent)
+        logOnce("Node::runAction:removed",
+                "Node::runAction: the node was removed from its scene; the action waits until it is added again");
     _actionManager->addAction(action, this, !_running);
     return action;
 }
@@ -380,7 +415,7 @@ void Node::schedule(const std::function<void(float)>& cb, float interval, const 
 }
 void Node::schedule(const std::function<void(float)>& cb, float interval, unsigned int repeat, float delay,
                     const std::string& key) {
-    _scheduler->schedule(cb, this, interval, repeat, delay, !_running, key);
+    _scheduler->schedule(cb, static_cast<Ref*>(this), interval, repeat, delay, !_running, key);
 }
 void Node::scheduleOnce(const std::function<void(float)>& cb, float delay, const std::string& key) {
     schedule(cb, 0.f, 0, delay, key);

@@ -198,6 +198,8 @@ protected:
     Node();
     void setParent(Node* p) { _parent = p; }
     void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
+    /// name: the child's new name, or null to keep its own.
+    void addChildHelper(Node* child, int localZOrder, int tag, const std::string* name, bool setTag);
     void detachChild(Node* child, size_t index, bool cleanup);
     void updateCascadeOpacity();
     void updateCascadeColor();
@@ -227,6 +229,10 @@ protected:
     std::vector<Node*> _children;
     bool _reorderChildDirty = false;
     bool _running = false;
+    /// Between enter-transition-finished and the next enter.
+    bool _isTransitionFinished = false;
+    /// Removed from a parent with cleanup and not added anywhere since.
+    bool _removed = false;
 
     RefPtr<Scheduler> _scheduler;
     RefPtr<ActionManager> _actionManager;

@@ -23,16 +23,16 @@ bool Scheduler::paused(const void* target) const {
 
 void Scheduler::scheduleUpdate(Node* target, int priority, bool pausedFlag) {
     if (!target) return;
+    if (isUpdateScheduled(target)) {
+        // Already scheduled: the same priority changes nothing; a new one moves it (it then
+        // comes after the updates already registered at that priority).
+        for (auto* list : {&_updates, &_pendingUpdates})
+            for (auto& u : *list)
+                if (u.target == target && !u.cancelled && u.priority == priority) return;
+        unscheduleUpdate(target);
+    }
     auto& st = _targets[target];
     if (st.timers == 0 && !st.hasUpdate) st.paused = pausedFlag;
-    if (st.hasUpdate) {
-        // already scheduled: keep it, take the new priority
-        for (auto& u : _updates)
-            if (u.target == target && !u.cancelled) u.priority = priority;
-        for (auto& u : _pendingUpdates)
-            if (u.target == target && !u.cancelled) u.priority = priority;
-        return;
-    }
     st.hasUpdate = true;
     UpdateEntry e{target, priority, ++_updateOrder, false};
     if (_inTick) {
@@ -64,9 +64,11 @@ bool Scheduler::isUpdateScheduled(const void* target) const {
 
 // --- timers ------------------------------------------------------------------------------------
 
-Scheduler::Timer* Scheduler::findTimer(const void* target, SEL_SCHEDULE selector, const std::string* key) const {
+Scheduler::Timer* Scheduler::findTimer(const void* target, SEL_SCHEDULE selector, const std::string* key,
+                                       bool withExhausted) const {
     for (auto& t : _timers) {
         if (t->cancelled || t->target != target) continue;
+        if (!withExhausted && t->exhausted()) continue;
         if (key ? (t->selector == nullptr && t->key == *key) : (t->selector == selector)) return t.get();
     }
     return nullptr;
@@ -109,6 +111,17 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, uns
 
 void Scheduler::schedule(const std::function<void(float)>& callback, void* target, float interval,
                          unsigned int repeat, float delay, bool pausedFlag, const std::string& key) {
+    scheduleKeyed(callback, target, nullptr, interval, repeat, delay, pausedFlag, key);
+}
+
+void Scheduler::schedule(const std::function<void(float)>& callback, Ref* target, float interval,
+                         unsigned int repeat, float delay, bool pausedFlag, const std::string& key) {
+    scheduleKeyed(callback, target, target, interval, repeat, delay, pausedFlag, key);
+}
+
+void Scheduler::scheduleKeyed(const std::function<void(float)>& callback, void* target, Ref* refTarget,
+                              float interval, unsigned int repeat, float delay, bool pausedFlag,
+                              const std::string& key) {
     if (!callback || !target) {
         logOnce("Scheduler::schedule:nullcb", "Scheduler::schedule: no callback or target");
         return;
@@ -119,6 +132,7 @@ void Scheduler::schedule(const std::function<void(float)>& callback, void* targe
     }
     auto t = std::make_unique<Timer>();
     t->target = target;
+    t->refTarget = refTarget;
     t->key = key;
     t->callback = callback;
     t->interval = std::max(0.f, interval);
@@ -137,12 +151,23 @@ void Scheduler::cancel(Timer* t) {
 }
 
 void Scheduler::unschedule(SEL_SCHEDULE selector, const void* target) {
-    if (Timer* t = findTimer(target, selector, nullptr)) cancel(t);
+    // A pending timer first; else one inside its last call (unscheduling itself there is fine).
+    Timer* t = findTimer(target, selector, nullptr);
+    if (!t) t = findTimer(target, selector, nullptr, true);
+    if (t)
+        cancel(t);
+    else
+        logOnce("Scheduler::unschedule:unknown", "Scheduler::unschedule: no such timer; nothing to unschedule");
     if (!_inTick) purge();
 }
 
 void Scheduler::unschedule(const std::string& key, const void* target) {
-    if (Timer* t = findTimer(target, nullptr, &key)) cancel(t);
+    Timer* t = findTimer(target, nullptr, &key);
+    if (!t) t = findTimer(target, nullptr, &key, true);
+    if (t)
+        cancel(t);
+    else
+        logOnce("Scheduler::unschedule:unknown", "Scheduler::unschedule: no such timer; nothing to unschedule");
     if (!_inTick) purge();
 }
 
@@ -200,11 +225,12 @@ size_t Scheduler::timerCount() const {
 }
 
 void Scheduler::trigger(Timer& t, float dt) {
-    // Keep a Ref target alive through its own callback (it may remove itself).
+    // Keep a Ref target alive through its own callback (it may remove itself). The timer itself
+    // may be cancelled inside but is freed only by purge(), after the tick, and its callback is
+    // never replaced, so it is called in place.
     Ref* keep = t.refTarget;
     if (keep) keep->retain();
-    auto cb = t.callback;  // the timer may be cancelled (not freed) inside
-    cb(dt);
+    t.callback(dt);
     if (keep) keep->release();
 }
 
@@ -224,6 +250,8 @@ void Scheduler::purge() {
 }
 
 void Scheduler::update(float dt) {
+    if (_inTick) return;  // no nested ticks
+    retain();             // a callback may drop the last reference to this scheduler
     dt *= _timeScale;
     _inTick = true;
 
@@ -299,6 +327,7 @@ void Scheduler::update(float dt) {
         _pendingUpdates.clear();
     }
     purge();
+    release();
 }
 
 }  // namespace engine

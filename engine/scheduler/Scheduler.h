@@ -37,6 +37,10 @@ public:
                   bool paused);
     void schedule(const std::function<void(float)>& callback, void* target, float interval,
                   unsigned int repeat, float delay, bool paused, const std::string& key);
+    /// As above for a reference-counted target, which is kept alive through each call (so a node
+    /// may remove itself from inside its own callback).
+    void schedule(const std::function<void(float)>& callback, Ref* target, float interval,
+                  unsigned int repeat, float delay, bool paused, const std::string& key);
     void unschedule(SEL_SCHEDULE selector, const void* target);
     void unschedule(const std::string& key, const void* target);
     bool isScheduled(SEL_SCHEDULE selector, const void* target) const;
@@ -64,6 +68,8 @@ private:
         unsigned int repeat = 0;
         unsigned int executed = 0;
         bool forever = false, useDelay = false, first = true, cancelled = false;
+        /// Made its last call (it is cancelled right after that call returns).
+        bool exhausted() const { return !forever && executed > repeat; }
     };
     struct UpdateEntry {
         Node* target = nullptr;
@@ -76,7 +82,12 @@ private:
         int timers = 0;
         bool hasUpdate = false;
     };
-    Timer* findTimer(const void* target, SEL_SCHEDULE selector, const std::string* key) const;
+    /// The pending timer of (target, selector) or (target, key); a timer in its last call counts
+    /// only when `withExhausted` (unscheduling it is fine, scheduling again makes a new one).
+    Timer* findTimer(const void* target, SEL_SCHEDULE selector, const std::string* key,
+                     bool withExhausted = false) const;
+    void scheduleKeyed(const std::function<void(float)>& callback, void* target, Ref* refTarget, float interval,
+                       unsigned int repeat, float delay, bool paused, const std::string& key);
     void addTimer(std::unique_ptr<Timer> t, bool paused);
     void cancel(Timer* t);
     void trigger(Timer& t, float dt);

@@ -64,6 +64,7 @@ size_t Recorder::count(const std::string& what) const {
 
 void Headless::SetUp() {
     engine::Director::reset();
+    engine::forgetLoggedOnce();
     engine::randomSeed(12345);
     auto* d = engine::Director::getInstance();
     auto* view = engine::GLView::createHeadless(engine::Size(768, 1024), "test");

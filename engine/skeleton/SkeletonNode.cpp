@@ -1,0 +1,152 @@
+#include "engine/skeleton/SkeletonNode.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/skeleton/AtlasAttachmentLoader.h"
+#include "engine/skeleton/SkeletonJson.h"
+
+namespace engine {
+namespace {
+
+Rect placeholderBox() {
+    return Rect(-SkeletonNode::kPlaceholderWidth / 2, 0.f, SkeletonNode::kPlaceholderWidth,
+                SkeletonNode::kPlaceholderHeight);
+}
+
+}  // namespace
+
+void SkeletonNode::initWithData(SkeletonData* data, bool ownsData, const std::string& placeholderText) {
+    _placeholder = data == nullptr;
+    _ownsData = data != nullptr && ownsData;
+    _placeholderText = placeholderText;
+    // an empty skeleton stands in for missing data so that every call below stays valid
+    _skeleton = std::make_unique<Skeleton>(data);
+    _state = std::make_unique<AnimationState>(_skeleton->getData());
+}
+
+SkeletonNode* SkeletonNode::createWithData(SkeletonData* data, bool ownsData) {
+    auto* n = new SkeletonNode();
+    n->initWithData(data, ownsData, "no skeleton data");
+    n->autorelease();
+    return n;
+}
+
+SkeletonNode* SkeletonNode::createWithFile(const std::string& skeletonFile, const std::string& atlasFile,
+                                           float scale) {
+    Atlas* atlas = Atlas::createFromFile(atlasFile);
+    if (!atlas) {
+        auto* n = new SkeletonNode();
+        n->initWithData(nullptr, false, atlasFile);
+        n->autorelease();
+        return n;
+    }
+    return createWithFile(skeletonFile, atlas, scale);
+}
+
+SkeletonNode* SkeletonNode::createWithFile(const std::string& skeletonFile, Atlas* atlas, float scale) {
+    auto* n = new SkeletonNode();
+    SkeletonData* data = nullptr;
+    if (atlas) {
+        data = SkeletonJson(AtlasAttachmentLoader::create(atlas)).setScale(scale).readSkeletonDataFile(skeletonFile);
+    } else {
+        logOnce("skeleton-no-atlas:" + skeletonFile, "SkeletonNode: no atlas for \"%s\"", skeletonFile.c_str());
+    }
+    n->initWithData(data, true, skeletonFile);
+    n->_atlas = atlas;
+    n->autorelease();
+    return n;
+}
+
+// --- animation ----------------------------------------------------------------------------------
+
+TrackEntry* SkeletonNode::setAnimation(int track, const std::string& name, bool loop) {
+    return _state->setAnimation(track, name, loop);
+}
+
+TrackEntry* SkeletonNode::addAnimation(int track, const std::string& name, bool loop, float delay) {
+    return _state->addAnimation(track, name, loop, delay);
+}
+
+void SkeletonNode::clearTracks() { _state->clearTracks(); }
+void SkeletonNode::clearTrack(int track) { _state->clearTrack(track); }
+TrackEntry* SkeletonNode::getCurrent(int track) const { return _state->getCurrent(track); }
+SkeletonAnimation* SkeletonNode::findAnimation(const std::string& name) const {
+    return _skeleton->getData()->findAnimation(name);
+}
+void SkeletonNode::setTimeScale(float s) { _state->setTimeScale(s); }
+float SkeletonNode::getTimeScale() const { return _state->getTimeScale(); }
+
+// --- pose ---------------------------------------------------------------------------------------
+
+Bone* SkeletonNode::findBone(const std::string& name) const { return _skeleton->findBone(name); }
+Slot* SkeletonNode::findSlot(const std::string& name) const { return _skeleton->findSlot(name); }
+bool SkeletonNode::setSkin(const std::string& name) { return _skeleton->setSkin(name); }
+bool SkeletonNode::setAttachment(const std::string& slotName, const std::string& attachmentName) {
+    return _skeleton->setAttachment(slotName, attachmentName);
+}
+
+void SkeletonNode::setToSetupPose() {
+    _skeleton->setToSetupPose();
+    _skeleton->updateWorldTransform();
+}
+
+void SkeletonNode::setBonesToSetupPose() {
+    _skeleton->setBonesToSetupPose();
+    _skeleton->updateWorldTransform();
+}
+
+void SkeletonNode::setSlotsToSetupPose() { _skeleton->setSlotsToSetupPose(); }
+void SkeletonNode::updateWorldTransform() { _skeleton->updateWorldTransform(); }
+
+// --- node ---------------------------------------------------------------------------------------
+
+void SkeletonNode::onEnter() {
+    Node::onEnter();
+    scheduleUpdate();
+}
+
+void SkeletonNode::update(float dt) {
+    _state->update(dt);
+    _state->apply(*_skeleton);
+    _skeleton->updateWorldTransform();
+}
+
+Rect SkeletonNode::getBoundingBox() const {
+    AffineTransform t = getNodeToParentTransform();
+    Rect r;
+    if (_skeleton->computeBounds(t, r)) return r;
+    return t.apply(placeholderBox());
+}
+
+void SkeletonNode::buildDrawBatches(const AffineTransform& transform, std::vector<SkeletonDrawBatch>& out) const {
+    Color4F tint(getDisplayedColor(), getDisplayedOpacity() / 255.f);
+    _skeleton->buildDrawBatches(transform, tint, out);
+}
+
+void SkeletonNode::draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) {
+    if (!renderer) return;
+    if (_placeholder) {
+        // a tinted box with a frame, standing on the origin
+        AffineTransform box = transform.translated(-kPlaceholderWidth / 2, 0.f);
+        float g = getGlobalZOrder();
+        uint8_t a = getDisplayedOpacity();
+        renderer->drawSolidRect(box, Size(kPlaceholderWidth, kPlaceholderHeight),
+                                Color4B(200, 60, 160, static_cast<uint8_t>(a * 96 / 255)), g);
+        const float w = 6.f;
+        Color4B frame(200, 60, 160, a);
+        renderer->drawSolidRect(box, Size(kPlaceholderWidth, w), frame, g);
+        renderer->drawSolidRect(box.translated(0, kPlaceholderHeight - w), Size(kPlaceholderWidth, w), frame, g);
+        renderer->drawSolidRect(box, Size(w, kPlaceholderHeight), frame, g);
+        renderer->drawSolidRect(box.translated(kPlaceholderWidth - w, 0), Size(w, kPlaceholderHeight), frame, g);
+        // RENDERER-WIRING: draw _placeholderText centred in the box once the engine has labels.
+        return;
+    }
+    buildDrawBatches(transform, _batches);
+    // RENDERER-WIRING: hand each batch to the renderer's textured-triangle entry, e.g.
+    //   renderer->drawTriangles(batch.texture, blendFor(batch.blend), batch.vertices, batch.indices, g)
+    // (premultiply the vertex colours if the page textures are premultiplied). The renderer has
+    // no such entry yet, so the batches are built and nothing is drawn.
+    (void)flags;
+}
+
+}  // namespace engine
