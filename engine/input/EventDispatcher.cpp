@@ -97,8 +97,8 @@ void EventDispatcher::addListener(EventListener* listener) {
 void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
     if (!listener || !listener->_registered || listener->_node) return;
     if (fixedPriority == 0) {
-        logOnce("EventDispatcher:fixedZero",
-                "EventDispatcher::addEventListenerWithFixedPriority: priority 0 is the scene graph's; not added");
+        logOnce("EventDispatcher:setPriorityZero",
+                "EventDispatcher::setPriority: priority 0 is the scene graph's; the priority is kept");
         return;
     }
     listener->_fixedPriority = fixedPriority;
