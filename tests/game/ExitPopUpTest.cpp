@@ -7,47 +7,12 @@
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/director/TransitionFade.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/Texture2D.h"
 #include "engine/scheduler/Scheduler.h"
 #include "tests/game/LevelFlowFixture.h"
+#include "tests/support/Offscreen.h"
 
 using namespace levelflow;
 using engine::AudioCall;
-
-namespace {
-
-// Records the textures drawn, in the order a renderer carries them out (stable by global z).
-class DrawOrderRenderer : public engine::Renderer {
-public:
-    void renderScene(engine::Scene* scene) override {
-        _draws.clear();
-        scene->visit(this, engine::AffineTransform::IDENTITY, 0);
-        std::stable_sort(_draws.begin(), _draws.end(),
-                         [](const Draw& a, const Draw& b) { return a.globalZ < b.globalZ; });
-    }
-    void drawSolidRect(const engine::AffineTransform&, const engine::Size&, const engine::Color4B&,
-                       float) override {}
-    void drawQuads(const engine::AffineTransform&, const engine::Quad*, size_t,
-                   const engine::DrawState& state) override {
-        _draws.push_back({state.texture, state.globalZ});
-    }
-    /// Position in the draw order of the first draw with that texture, or -1.
-    int orderOf(const engine::Texture2D* texture) const {
-        for (size_t i = 0; i < _draws.size(); ++i)
-            if (_draws[i].texture == texture) return static_cast<int>(i);
-        return -1;
-    }
-
-private:
-    struct Draw {
-        const engine::Texture2D* texture;
-        float globalZ;
-    };
-    std::vector<Draw> _draws;
-};
-
-}  // namespace
 
 class ExitPopUpTest : public LevelFlowTest {
 protected:
@@ -210,20 +175,44 @@ TEST_F(ExitPopUpTest, NoButtonFollowsThePromotionButton) {
     }
 }
 
-// Added at z-order 100 into a panel that stands at z-order 10000, the popup still draws over the
-// panel and takes the touches first.
-TEST_F(ExitPopUpTest, DrawsAboveAPanelAtZ10000) {
-    ProbeLevel* level = runProbe(LevelSceneId::ManiCure);
-    ASSERT_EQ(level->getPanel()->getLocalZOrder(), 10000);
-    ExitPopUp* popup = openFromMenu(level);
+// Opened by a level's own menu button, the popup is added to the level at z-order 100 while the
+// panel stands at z-order 10000; it still draws over the panel: its box covers the done button.
+class ExitPopUpPixels : public testsupport::Offscreen {
+protected:
+    void SetUp() override {
+        Offscreen::SetUp();
+        resetGameGlobals();
+        isIphone5 = true;
+        I5_Width = 132;
+    }
+    void TearDown() override {
+        Offscreen::TearDown();
+        resetGameGlobals();
+    }
+};
+
+TEST_F(ExitPopUpPixels, DrawsAboveAPanelAtZ10000) {
+    const engine::Color4B red{255, 0, 0, 255}, green{0, 255, 0, 255}, clear{0, 0, 0, 0};
+    pictures.write("Setting_Done.png", 100, 100, red);
+    pictures.write("Exit_Popup.png", 800, 1600, green);
+    pictures.write("PopUp_Bg.png", 8, 8, clear);
+    pictures.write("Exit_PopupBtn.png", 8, 8, clear);
+    ProbeLevel* level = ProbeLevel::create(LevelSceneId::ManiCure);
+    ASSERT_NE(level, nullptr);
+    runScene(PhaseLayer::sceneWithLayer(level));
+    SettingPanel* panel = level->getPanel();
+    ASSERT_EQ(panel->getLocalZOrder(), 10000);
+    panel->showUI();
+
+    const engine::Size s = panel->getDoneButton()->getContentSize();
+    const engine::Vec2 done = panel->getDoneButton()->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
+    drawFrame();
+    ASSERT_TRUE(testsupport::near(pixel(int(done.x), int(done.y)), red)) << testsupport::str(pixel(int(done.x), int(done.y)));
+
+    ExitPopUp* popup = ExitPopUp::create();
     ASSERT_NE(popup, nullptr);
-    engine::RefPtr<DrawOrderRenderer> renderer(new DrawOrderRenderer());
-    renderer->release();
-    renderer->renderScene(director()->getRunningScene());
-    const int done = renderer->orderOf(level->getPanel()->getDoneButton()->getTexture());
-    const int box = renderer->orderOf(popup->getBox()->getTexture());
-    ASSERT_GE(done, 0);
-    ASSERT_GE(box, 0);
-    EXPECT_GT(box, done);
-    EXPECT_GT(renderer->orderOf(popup->getNoButton()->getTexture()), done);
+    level->addChild(popup, 100);
+    popup->PauseMethod();
+    drawFrame();
+    EXPECT_TRUE(testsupport::near(pixel(int(done.x), int(done.y)), green)) << testsupport::str(pixel(int(done.x), int(done.y)));
 }

@@ -86,6 +86,13 @@ inline constexpr const char* kShowerPlist = R"(<?xml version="1.0" encoding="UTF
 </dict></plist>
 )";
 
+/// The exit popup among a node's children, or null.
+inline ExitPopUp* exitPopupIn(const engine::Node* node) {
+    for (engine::Node* child : node->getChildren())
+        if (auto* popup = dynamic_cast<ExitPopUp*>(child)) return popup;
+    return nullptr;
+}
+
 class LevelFlowTest : public testsupport::GameFixture {
 protected:
     void SetUp() override {
@@ -140,13 +147,6 @@ protected:
         if (!scene) return nullptr;
         for (engine::Node* child : scene->getChildren())
             if (auto* level = dynamic_cast<PhaseLayer*>(child)) return level;
-        return nullptr;
-    }
-
-    /// The exit popup inside a node, or null.
-    static ExitPopUp* exitPopupIn(const engine::Node* node) {
-        for (engine::Node* child : node->getChildren())
-            if (auto* popup = dynamic_cast<ExitPopUp*>(child)) return popup;
         return nullptr;
     }
 
