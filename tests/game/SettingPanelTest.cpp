@@ -3,6 +3,7 @@
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/director/TransitionFade.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/skeleton/SkeletonNode.h"
 #include "engine_additions/TransitionRoundFade.h"
 #include "menus/TemplateLevel.h"
 #include "tests/game/LevelFlowFixture.h"
@@ -42,6 +43,29 @@ TEST_F(SettingPanelTest, DoneOpensThePopupAtAnyTime) {
     EXPECT_EQ(level->ticks, ticks) << "the level's schedules must be cancelled";
     EXPECT_EQ(level->overlayHidden, 1);
     EXPECT_FLOAT_EQ(panel->getPopupLayer()->getScaleX(), 1.f);
+}
+
+// The popup's character idles from the first check after the popup is fully open: "Idle" then
+// "Idle_EB", and no new pair before twice "Idle" has passed.
+TEST_F(SettingPanelTest, PopupCharacterIdlesOnceOpen) {
+    assets->writeSkeleton("pose_7_popup", {{"Idle", 0.6f}, {"Idle_EB", 0.2f}});
+    ProbeLevel* level = runProbe(LevelSceneId::Phase3);
+    SettingPanel* panel = level->getPanel();
+    engine::SkeletonNode* character = panel->getPopupCharacter();
+    ASSERT_FALSE(character->isPlaceholder());
+    advance(1.0);
+    EXPECT_EQ(character->getCurrent(1), nullptr);
+    panel->call_WellDone_Popup();
+    ASSERT_GE(waitFor([&] { return panel->isPopupOpen(); }, 1.0), 0.0);
+    const double started = waitFor([&] { return character->getCurrent(1) != nullptr; }, 1.0);
+    ASSERT_GE(started, 0.0);
+    const engine::TrackEntry* entry = character->getCurrent(1);
+    EXPECT_EQ(entry->getAnimation()->getName(), "Idle");
+    ASSERT_NE(entry->getNext(), nullptr);
+    EXPECT_EQ(entry->getNext()->getAnimation()->getName(), "Idle_EB");
+    EXPECT_EQ(character->getNumberOfRunningActions(), 1u);
+    const double busyUntil = waitFor([&] { return character->getNumberOfRunningActions() == 0; }, 3.0);
+    EXPECT_NEAR(busyUntil - started, 1.2, 0.3 + kFrameSlack);
 }
 
 // Once the popup is open the level is asked about no touch; a touch that began while it scaled
