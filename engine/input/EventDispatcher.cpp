@@ -220,7 +220,9 @@ std::unordered_map<const Node*, size_t> EventDispatcher::drawRanks() const {
     if (Scene* root = Director::getInstance()->getRunningScene()) collectDrawOrder(root, order);
     // Global z sorts before the tree order; equal global z keeps the draw order.
     std::stable_sort(order.begin(), order.end(),
-                     [](const Node* a, const Node* b) { return a->getGlobalZOrder() < b->getGlobalZOrder(); });
+                     [](const Node* a, const Node* b) {
+                         return a->getEffectiveGlobalZOrder() < b->getEffectiveGlobalZOrder();
+                     });
     std::unordered_map<const Node*, size_t> ranks;
     for (size_t i = 0; i < order.size(); ++i) ranks[order[i]] = i;
     return ranks;
