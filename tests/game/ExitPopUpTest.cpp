@@ -7,6 +7,7 @@
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/director/TransitionFade.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/scene/Label.h"
 #include "engine/scheduler/Scheduler.h"
 #include "tests/game/LevelFlowFixture.h"
 #include "tests/support/Offscreen.h"
@@ -145,6 +146,25 @@ TEST_F(ExitPopUpTest, OnlyThePopupTreeKeepsRunning) {
     advance(0.5);
     ASSERT_EQ(exitPopupIn(level->getPanel()), nullptr);
     expectTree(level, false);
+}
+
+// The question and the two button texts, outlined, drawn at the popup's global z-order.
+TEST_F(ExitPopUpTest, ButtonsCarryTheirTexts) {
+    ProbeLevel* level = runProbe(LevelSceneId::Phase3);
+    ExitPopUp* popup = openFromMenu(level);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getQuestion()->getString(), "Are You Sure You Want To Exit?");
+    EXPECT_FLOAT_EQ(popup->getQuestion()->getGlobalZOrder(), ExitPopUp::kGlobalZ);
+    for (const auto& [button, text] : {std::pair{popup->getYesButton(), "Yes"}, std::pair{popup->getNoButton(), "No"}}) {
+        ASSERT_EQ(button->getChildrenCount(), 1u);
+        auto* label = dynamic_cast<engine::Label*>(button->getChildren()[0]);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(), text);
+        EXPECT_EQ(label->getOutlineSize(), 2);
+        EXPECT_FLOAT_EQ(label->getGlobalZOrder(), ExitPopUp::kGlobalZ);
+        const engine::Size s = button->getContentSize();
+        EXPECT_EQ(label->getPosition(), engine::Vec2(s.width / 2, s.height / 2 + 10));
+    }
 }
 
 // The no button stands beside the promotion button while the host shows one, and in its place

@@ -6,6 +6,7 @@
 
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/base/Random.h"
+#include "engine/scene/Label.h"
 #include "engine/skeleton/SkeletonNode.h"
 #include "kit/ParticleSetup.h"
 #include "menus/LevelTable.h"
@@ -184,6 +185,20 @@ TEST_F(StoryPopupTest, EveryLevelClassBuildsItsTemplateScene) {
         EXPECT_EQ(level->getParticleSetup() != nullptr, r.particleZ.has_value());
         if (r.particleZ) EXPECT_EQ(level->getParticleSetup()->getLocalZOrder(), *r.particleZ);
         EXPECT_FLOAT_EQ(level->getScaleY(), 0.8f);
+        if (r.story == StoryKind::Template) {
+            // The sentence in the level's box, at its place in the bubble.
+            const StoryValues& v = r.storyValues;
+            engine::Label* text = level->getStoryText();
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->getString(), v.sentence);
+            EXPECT_EQ(text->getDimensions(), v.textBox);
+            EXPECT_FLOAT_EQ(text->getFontSize(), v.textSize);
+            EXPECT_EQ(text->getPosition(), v.textPosition);
+            EXPECT_EQ(text->getParent(), level->getStoryBubble());
+            EXPECT_EQ(level->getStoryBubble()->getPosition(), storyBubblePosition(v));
+            EXPECT_EQ(level->getStoryBackdrop()->getOpacity(), v.backdropOpacity);
+            EXPECT_EQ(level->getStoryBackdrop()->getLocalZOrder(), v.backdropZ);
+        }
 
         EXPECT_EQ(level->getPanel()->getMenuButton()->isVisible(), r.story != StoryKind::Template);
         bool skipSeen = false, skipWithoutStory = false;
