@@ -27,7 +27,9 @@ protected:
         advance(0.25);
         ExitPopUp* popup = exitPopupIn(panel);
         EXPECT_NE(popup, nullptr);
-        if (popup) EXPECT_EQ(popup->getLocalZOrder(), 100);
+        if (popup) {
+            EXPECT_EQ(popup->getLocalZOrder(), 100);
+        }
         EXPECT_TRUE(dispatcher()->isEnabled());
         return popup;
     }

@@ -183,7 +183,9 @@ TEST_F(StoryPopupTest, EveryLevelClassBuildsItsTemplateScene) {
         ASSERT_NE(level->getPanel(), nullptr);
         EXPECT_EQ(level->getPanel()->getLocalZOrder(), r.panelZ);
         EXPECT_EQ(level->getParticleSetup() != nullptr, r.particleZ.has_value());
-        if (r.particleZ) EXPECT_EQ(level->getParticleSetup()->getLocalZOrder(), *r.particleZ);
+        if (r.particleZ) {
+            EXPECT_EQ(level->getParticleSetup()->getLocalZOrder(), *r.particleZ);
+        }
         EXPECT_FLOAT_EQ(level->getScaleY(), 0.8f);
         if (r.story == StoryKind::Template) {
             // The sentence in the level's box, at its place in the bubble.
