@@ -5,6 +5,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine_additions/SceneAnchor.h"
+#include "levels/morning/Wakeup.h"
 #include "menus/LevelValues.h"
 #include "menus/TemplateLevel.h"
 
@@ -15,7 +16,7 @@ using Id = LevelSceneId;
 // One line per level. A level whose scene class has not been written yet opens the template
 // scene with that level's values; its entry becomes `&ClassName::createScene` when it lands.
 constexpr std::array<LevelSceneFactory, kLevelCount> kLevelTable = {
-    &TemplateLevel::createSceneOf<Id::Wakeup>,                        // 1
+    &Wakeup::createScene,                                             // 1
     &TemplateLevel::createSceneOf<Id::Phase2_BreakFast>,              // 2
     &TemplateLevel::createSceneOf<Id::Phase3>,                        // 3
     &TemplateLevel::createSceneOf<Id::SpaView>,                       // 4
