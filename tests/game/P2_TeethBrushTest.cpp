@@ -46,6 +46,21 @@ TEST_F(TeethBrushTest, LayoutFollowsTheTallScreenOffsets) {
     EXPECT_EQ(level->getTrackedSound(), playId(kHairLine));
 }
 
+TEST_F(TeethBrushTest, AnyTouchThatEndsCutsTheTrackedLineAndOnlyThat) {
+    audio->setDuration("Time to start my special day.mp3", 10.0);
+    audio->setDuration(kHairLine, 5.0);
+    P2_TeethBrush* level = start();
+    advance(1.2);  // the straightening line started at 4 s
+    const unsigned opening = playId("Time to start my special day.mp3");
+    const unsigned hair = playId(kHairLine);
+    ASSERT_NE(hair, 0u);
+    ASSERT_TRUE(audio->isEffectPlaying(hair));
+    tap(384, 900);
+    EXPECT_FALSE(audio->isEffectPlaying(hair));
+    EXPECT_TRUE(audio->isEffectPlaying(opening));
+    EXPECT_EQ(level->getSection(), 1);
+}
+
 TEST_F(TeethBrushTest, NoTapCountsInTheFirstThreeSecondsEvenThroughTheRoundFade) {
     struct Case {
         const char* name;
