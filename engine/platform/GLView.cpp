@@ -1,5 +1,7 @@
 #include "engine/platform/GLView.h"
 
+#include "engine/platform/Letterbox.h"
+
 namespace engine {
 
 GLView* GLView::createHeadless(const Size& frameSize, const std::string& name) {
@@ -14,6 +16,13 @@ void GLView::setDesignResolutionSize(float w, float h, ResolutionPolicy policy) 
     if (w <= 0 || h <= 0) return;
     _designSize = Size(w, h);
     _policy = policy;
+}
+
+Rect GLView::getViewportRect() const {
+    Rect whole(0, 0, _frameSize.width, _frameSize.height);
+    if (!_letterboxed) return whole;
+    Size design = hasDesignResolution() ? _designSize : _frameSize;
+    return letterboxRect(_frameSize, design);
 }
 
 float GLView::getScaleX() const {

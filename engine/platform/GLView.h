@@ -24,6 +24,12 @@ public:
     /// Factors from design units to frame pixels (exact fit: per axis).
     float getScaleX() const;
     float getScaleY() const;
+    /// On: the design area keeps its aspect inside the frame, centred, with bars on the sides
+    /// left over (a resizable desktop window). Off (the default): it fills the frame.
+    void setLetterboxed(bool on) { _letterboxed = on; }
+    bool isLetterboxed() const { return _letterboxed; }
+    /// The part of the frame the design area is drawn into: pixels, origin bottom left.
+    Rect getViewportRect() const;
     const std::string& getViewName() const { return _name; }
     virtual void setViewName(const std::string& n) { _name = n; }
 
@@ -39,6 +45,7 @@ protected:
     Size _designSize;
     ResolutionPolicy _policy = ResolutionPolicy::UNKNOWN;
     std::string _name;
+    bool _letterboxed = false;
 };
 
 }  // namespace engine

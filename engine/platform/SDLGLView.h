@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/platform/Application.h"
 #include "engine/platform/GLView.h"
 
 union SDL_Event;
@@ -15,6 +16,11 @@ namespace engine {
 
 class SDLGLView : public GLView {
 public:
+    /// The bits per channel and multisampling of the contexts made from now on (the
+    /// application's choice; by default 8-bit RGBA, depth 24, stencil 8, no multisampling).
+    static void setContextAttrs(const GLContextAttrs& attrs);
+    static GLContextAttrs getContextAttrs();
+
     /// A window of the given size in pixels. nullptr (and a log line) when SDL or GL fails.
     static SDLGLView* createWithWindow(const std::string& name, const Size& frameSize, bool resizable = false);
     /// A hidden offscreen surface of the given size (headless runs and pixel tests).

@@ -439,6 +439,13 @@ void GLRenderer::bindTarget(Target& t) {
         }
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // A letterboxed view draws the design area into its part of the frame only.
+        if (_view && _view->isLetterboxed()) {
+            Rect vp = _view->getViewportRect();
+            glViewport(static_cast<GLint>(vp.origin.x), static_cast<GLint>(vp.origin.y),
+                       static_cast<GLsizei>(vp.size.width), static_cast<GLsizei>(vp.size.height));
+            return;
+        }
     }
     glViewport(0, 0, t.pixelWidth, t.pixelHeight);
 }

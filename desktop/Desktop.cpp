@@ -1,0 +1,207 @@
+#include "desktop/Desktop.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "app/GameApplication.h"
+#include "app/NativeEntryPoint.h"
+#include "desktop/DesktopHost.h"
+#include "desktop/DesktopLog.h"
+#include "desktop/ScriptCallbacks.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Random.h"
+#include "engine/director/Director.h"
+#include "engine/host/Host.h"
+#include "engine/platform/Platform.h"
+
+namespace desktop {
+namespace {
+
+constexpr const char* kTag = "ruduvuz";
+constexpr double kDesignWidth = 768, kDesignHeight = 1024;
+constexpr double kTimeSlack = 1e-9;
+
+const char* stepName(ScriptStep::Kind k) {
+    switch (k) {
+        case ScriptStep::Kind::Down: return "down";
+        case ScriptStep::Kind::Move: return "move";
+        case ScriptStep::Kind::Up: return "up";
+        case ScriptStep::Kind::Back: return "back";
+        case ScriptStep::Kind::Background: return "background";
+        case ScriptStep::Kind::Foreground: return "foreground";
+        case ScriptStep::Kind::Shot: return "shot";
+        case ScriptStep::Kind::Callback: return "callback";
+        case ScriptStep::Kind::Quit: return "quit";
+    }
+    return "?";
+}
+
+engine::PlatformView platformView(ViewMode m) {
+    switch (m) {
+        case ViewMode::Window: return engine::PlatformView::Window;
+        case ViewMode::Offscreen: return engine::PlatformView::Offscreen;
+        case ViewMode::NoRender: return engine::PlatformView::Headless;
+    }
+    return engine::PlatformView::Headless;
+}
+
+}  // namespace
+
+DesktopRun::DesktopRun(Options options, bool installLog) : _options(std::move(options)), _installLog(installLog) {}
+
+DesktopRun::~DesktopRun() { shutdown(); }
+
+double DesktopRun::clock() const { return _platform ? _platform->clock() : 0.0; }
+
+int DesktopRun::start() {
+    if (_installLog) {
+        _previousLog = installDesktopLog(_options.logLevel);
+        _logInstalled = true;
+    } else {
+        engine::setLogLevel(_options.logLevel);
+    }
+
+    // Everything that can be wrong with the input is found before anything starts.
+    if (!_options.scriptFile.empty()) {
+        ScriptError err;
+        _script = loadScript(_options.scriptFile, &err);
+        if (!_script) {
+            std::fprintf(stderr, "%s\n", err.describe().c_str());
+            return 2;
+        }
+    }
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!_options.dataDir.empty()) {
+        if (!engine::FileUtils::createDirectories(_options.dataDir)) {
+            std::fprintf(stderr, "ruduvuz: --data: cannot make the folder %s\n", _options.dataDir.c_str());
+            return 2;
+        }
+        files->setWritablePath(_options.dataDir);
+    }
+    if (!_options.assetDirs.empty()) files->setSearchPaths(_options.assetDirs);
+
+    uint32_t seed = _options.seed
+                        ? *_options.seed
+                        : static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    engine::randomSeed(seed);
+    engine::platformLog(engine::LogPriority::Info, kTag, "seed %u", seed);
+
+    _host = std::make_shared<DesktopHost>();
+    engine::setHost(_host);
+
+    engine::PlatformConfig config;
+    config.view = platformView(_options.mode);
+    config.designSize = engine::Size(kDesignWidth, kDesignHeight);
+    config.windowScale = _options.scale;
+    config.fixedStep = _script.has_value();
+    _platform = std::make_unique<engine::Platform>(config);
+    if (_script) _steps = scriptSteps(*_script, _platform->frameStep());
+
+    // As the phone does: the native entry point first, then the platform's start-up.
+    nativeEntryPoint();
+    _started = true;
+    if (!_platform->start(keptGameApplication(), GameApplication::kViewTitle)) {
+        std::fprintf(stderr, "ruduvuz: the game could not start (see the log above)\n");
+        shutdown();
+        return 1;
+    }
+    return 0;
+}
+
+bool DesktopRun::runDueSteps(double now) {
+    engine::Platform& p = *_platform;
+    while (_next < _steps.size() && _steps[_next].time <= now + kTimeSlack) {
+        const ScriptStep& s = _steps[_next++];
+        _lastStepFrame = p.frames();
+        engine::platformLog(engine::LogPriority::Verbose, "script", "%.4f line %d: %s", now, s.line, stepName(s.kind));
+        switch (s.kind) {
+            case ScriptStep::Kind::Down: p.touchBegan(s.finger, s.point); break;
+            case ScriptStep::Kind::Move: p.touchMoved(s.finger, s.point); break;
+            case ScriptStep::Kind::Up: p.touchEnded(s.finger, s.point); break;
+            case ScriptStep::Kind::Back: p.backKey(); break;
+            case ScriptStep::Kind::Background: p.enterBackground(); break;
+            case ScriptStep::Kind::Foreground: p.enterForeground(); break;
+            case ScriptStep::Kind::Shot:
+                if (_options.mode == ViewMode::NoRender) {
+                    engine::platformLog(engine::LogPriority::Warn, kTag, "%s:%d: shot skipped: --no-render draws nothing",
+                                        _script->fileName.c_str(), s.line);
+                } else if (!p.saveScreenshot(s.file)) {
+                    _failed = true;
+                }
+                break;
+            case ScriptStep::Kind::Callback: deliverNativeCallback(s.callback, s.args); break;
+            case ScriptStep::Kind::Quit: return false;
+        }
+    }
+    return true;
+}
+
+int DesktopRun::runToEnd() {
+    if (!_platform) return 1;
+    engine::Platform& p = *_platform;
+    const bool limited = _options.seconds || _options.frames;
+    while (true) {
+        double now = p.clock();
+        if (!runDueSteps(now)) break;
+        if (p.quitRequested()) break;
+        if (_options.frames && p.frames() >= *_options.frames) break;
+        if (_options.seconds && now >= *_options.seconds - kTimeSlack) break;
+        if (!limited && _options.headless()) {
+            if (_script ? (_next >= _steps.size() && p.frames() > _lastStepFrame)
+                        : now >= kDefaultHeadlessSeconds - kTimeSlack)
+                break;
+        }
+        if (_observer) _observer();
+        p.stepFrame();
+    }
+    int code = _failed ? 1 : 0;
+    if (!_options.screenshotFile.empty() && !p.saveScreenshot(_options.screenshotFile)) code = 1;
+    engine::platformLog(engine::LogPriority::Info, kTag, "run ended after %llu frames, %.3f s",
+                        static_cast<unsigned long long>(p.frames()), p.clock());
+    shutdown();
+    return code;
+}
+
+void DesktopRun::shutdown() {
+    if (_platform) _platform->shutdown();
+    _platform.reset();
+    if (_started) {
+        releaseGameApplication();
+        _started = false;
+    }
+    if (_host) {
+        engine::setHost(nullptr);
+        _host.reset();
+    }
+    if (_logInstalled) {
+        engine::setLogSink(std::move(_previousLog));
+        _logInstalled = false;
+    }
+}
+
+int runDesktop(const std::vector<std::string>& args) {
+    ParseResult parsed = parseOptions(args);
+    switch (parsed.action) {
+        case ParseResult::Action::Exit:
+            std::fputs(parsed.output.c_str(), stdout);
+            return parsed.exitCode;
+        case ParseResult::Action::Fail:
+            std::fputs(parsed.output.c_str(), stderr);
+            return parsed.exitCode;
+        case ParseResult::Action::Run:
+            break;
+    }
+    DesktopRun run(parsed.options);
+    if (int code = run.start(); code != 0) return code;
+    return run.runToEnd();
+}
+
+int runDesktop(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return runDesktop(args);
+}
+
+}  // namespace desktop

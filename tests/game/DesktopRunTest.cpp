@@ -1,0 +1,361 @@
+// The desktop program end to end: the built binary headless, without GL, with bad scripts and
+// in a real window under Xvfb; and a script run in-process, watching what reaches the game.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Globals.h"
+#include "desktop/Desktop.h"
+#include "desktop/Options.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Ref.h"
+#include "engine/base/UserDefault.h"
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Image.h"
+#include "tests/support/Headless.h"
+#include "tests/support/TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream os;
+    os << in.rdbuf();
+    return os.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+/// Runs a program to its end with extra environment (an empty value removes the variable);
+/// standard output and error go to files of the folder.
+Outcome runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+                   const std::map<std::string, std::string>& env = {}) {
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e) {
+        std::string kv = *e;
+        std::string key = kv.substr(0, kv.find('='));
+        if (!env.count(key)) envStrings.push_back(kv);
+    }
+    for (auto& [k, v] : env)
+        if (!v.empty()) envStrings.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (auto& s : envStrings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argStrings = {program};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& s : argStrings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    std::string outPath = folder + "/stdout.txt", errPath = folder + "/stderr.txt";
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Outcome o;
+    int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) {
+        o.err = std::string("cannot start: ") + std::strerror(rc);
+        return o;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    o.out = readFile(outPath);
+    o.err = readFile(errPath);
+    return o;
+}
+
+/// The program: in RUDUVUZ_BINARY_DIR when that is set, else beside this test program (both
+/// are built into the top of the build folder).
+std::string binary() {
+    if (const char* dir = std::getenv("RUDUVUZ_BINARY_DIR"); dir && *dir) return std::string(dir) + "/ruduvuz";
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : (self.parent_path() / "ruduvuz").string();
+}
+
+/// Fresh data and asset folders and the common arguments of a run of the binary.
+class DesktopBinary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        program = binary();
+        if (program.empty() || access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "RUDUVUZ_BINARY_DIR/ruduvuz not built";
+        engine::FileUtils::createDirectories(dir.path() + "/assets");
+    }
+    // Pictures loaded by the test are autoreleased, and no frame drains the pool here.
+    void TearDown() override { engine::AutoreleasePool::current().clear(); }
+    std::vector<std::string> common(std::vector<std::string> more) const {
+        std::vector<std::string> a = {"--data", dir.path() + "/data", "--assets", dir.path() + "/assets", "--seed", "7"};
+        a.insert(a.end(), more.begin(), more.end());
+        return a;
+    }
+    Outcome run(std::vector<std::string> args, const std::map<std::string, std::string>& env = {}) {
+        return runProgram(program, common(std::move(args)), dir.path(), env);
+    }
+
+    std::string program;
+    testsupport::TempDir dir;
+};
+
+engine::RefPtr<engine::Image> loadPicture(const std::string& path) {
+    engine::RefPtr<engine::Image> img(engine::Image::create());
+    EXPECT_TRUE(img->initWithImageFile(path)) << path << ": " << img->getError();
+    return img;
+}
+
+TEST_F(DesktopBinary, HeadlessRunSavesADesignSizePicture) {
+    std::string shot = dir.path() + "/out.png";
+    Outcome o = run({"--headless", "--seconds", "3", "--screenshot", shot});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    auto img = loadPicture(shot);
+    EXPECT_EQ(img->getWidth(), 768);
+    EXPECT_EQ(img->getHeight(), 1024);
+    // The log: the entry point's platform line, the host's calls, the run's length.
+    EXPECT_NE(o.err.find("D/main: nativeEntryPoint\n"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("I/ruduvuz: host: setTrackerWithTrackingId "), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("run ended after 180 frames"), std::string::npos) << o.err;
+}
+
+TEST_F(DesktopBinary, NoRenderRunsWithoutAnyGL) {
+    // A video driver that does not exist: anything that touches SDL video or GL fails.
+    std::map<std::string, std::string> noVideo = {{"SDL_VIDEODRIVER", "no-such-driver"}};
+    Outcome o = run({"--no-render", "--frames", "30", "--log-level", "info"}, noVideo);
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.err.find("run ended after 30 frames"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("D/"), std::string::npos) << "debug lines pass --log-level info:\n" << o.err;
+    Outcome gl = run({"--headless", "--frames", "30"}, noVideo);
+    EXPECT_EQ(gl.exitCode, 1) << "the broken driver should stop a GL run:\n" << gl.err;
+}
+
+TEST_F(DesktopBinary, ScriptedCallbacksReachTheGameInOrder) {
+    std::string script = dir.path() + "/script.txt";
+    writeFile(script,
+              "0.5 callback InternetTrueCallback\n"
+              "1.0 callback getMoreAppExtras 4,5\n"
+              "1.5 callback ScaleMyView \" 91\"\n");
+    Outcome o = run({"--no-render", "--script", script, "--log-level", "verbose"});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    std::vector<std::string> wanted = {"V/script: 0.5000 line 1: callback", "Internet True Callback",
+                                       "V/script: 1.0000 line 2: callback", "MoreAppExtras : 4", "MoreAppExtras : 5",
+                                       "V/script: 1.5000 line 3: callback", "91 View Scale"};
+    size_t at = 0;
+    for (const std::string& w : wanted) {
+        size_t found = o.err.find(w, at);
+        ASSERT_NE(found, std::string::npos) << "'" << w << "' missing or out of order in\n" << o.err;
+        at = found + w.size();
+    }
+    // The script's last step was at 1.5 s: the run stops one frame after it.
+    EXPECT_NE(o.err.find("run ended after 91 frames"), std::string::npos) << o.err;
+}
+
+TEST_F(DesktopBinary, BadScriptsNameFileAndLineAndStartNothing) {
+    struct Case {
+        std::string text;
+        std::string message;  // after the script's path
+    } cases[] = {
+        {"1 tap 10 10\n2 wave 1 2\n", ":2: unknown command 'wave'"},
+        {"# taps\n1 tap 10 ten\n", ":2: tap: bad number 'ten' for Y"},
+        {"1 shot\n", ":1: shot: missing FILE"},
+        {"\n1 shot " + dir.path() + "/missing/folder/a.png\n", ":2: shot: no such folder"},
+    };
+    std::string script = dir.path() + "/bad.txt";
+    for (const Case& c : cases) {
+        writeFile(script, c.text);
+        Outcome o = run({"--no-render", "--script", script});
+        EXPECT_EQ(o.exitCode, 2) << c.text;
+        EXPECT_NE(o.err.find(script + c.message), std::string::npos) << o.err;
+        EXPECT_EQ(o.err.find("nativeEntryPoint"), std::string::npos) << "the game started:\n" << o.err;
+    }
+    Outcome missing = run({"--no-render", "--script", dir.path() + "/none.txt"});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.err.find(dir.path() + "/none.txt: cannot read the script: no such file"), std::string::npos)
+        << missing.err;
+    Outcome badOption = run({"--no-render", "--frames", "many"});
+    EXPECT_EQ(badOption.exitCode, 2);
+    EXPECT_NE(badOption.err.find("Usage: ruduvuz"), std::string::npos);
+}
+
+/// An X server of its own on a free display, for as long as the test runs.
+class Xvfb {
+public:
+    Xvfb() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (auto& s : args) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclose(&fa, fds[0]);
+        int rc = posix_spawnp(&_pid, "Xvfb", &fa, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        close(fds[1]);
+        if (rc != 0) {
+            _pid = 0;
+            close(fds[0]);
+            return;
+        }
+        // Xvfb writes the display number once it accepts clients (EOF if it gives up).
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (!number.empty()) _display = ":" + number;
+    }
+    ~Xvfb() {
+        if (_pid > 0) {
+            kill(_pid, SIGTERM);
+            int status;
+            waitpid(_pid, &status, 0);
+        }
+    }
+    const std::string& display() const { return _display; }
+
+private:
+    pid_t _pid = 0;
+    std::string _display;
+};
+
+TEST_F(DesktopBinary, WindowUnderXvfbShowsWhatTheHeadlessRunShowsAndQuits) {
+    Xvfb x;
+    if (x.display().empty()) GTEST_SKIP() << "no Xvfb could be started";
+    std::string script = dir.path() + "/quit.txt";
+    writeFile(script, "0.5 tap 384 512\n1 quit\n");
+    std::string windowShot = dir.path() + "/window.png", headlessShot = dir.path() + "/headless.png";
+    Outcome win = run({"--script", script, "--screenshot", windowShot, "--scale", "1"},
+                      {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", "x11"}});
+    ASSERT_EQ(win.exitCode, 0) << win.err;
+    EXPECT_NE(win.err.find("run ended after 60 frames"), std::string::npos) << win.err;
+    Outcome head = run({"--headless", "--script", script, "--screenshot", headlessShot});
+    ASSERT_EQ(head.exitCode, 0) << head.err;
+
+    auto a = loadPicture(windowShot), b = loadPicture(headlessShot);
+    ASSERT_EQ(a->getWidth(), 768);
+    ASSERT_EQ(a->getHeight(), 1024);
+    ASSERT_EQ(b->getWidth(), a->getWidth());
+    ASSERT_EQ(b->getHeight(), a->getHeight());
+    size_t off = 0;
+    for (size_t i = 0; i < a->getDataLen(); ++i)
+        if (std::abs(int(a->getData()[i]) - int(b->getData()[i])) > 8) ++off;
+    EXPECT_LE(off, a->getDataLen() / 1000) << "channels differing by more than 8";
+}
+
+// --- in-process: what reaches the game, and when -----------------------------------------------
+
+class DesktopScriptRun : public ::testing::Test {
+protected:
+    void TearDown() override {
+        resetGameGlobals();
+        engine::UserDefault::destroyInstance();
+        engine::FileUtils::getInstance()->setSearchPaths(engine::FileUtils::defaultSearchPaths());
+        engine::FileUtils::getInstance()->setWritablePath("");
+    }
+    testsupport::LogCapture logs;
+    testsupport::TempDir dir;
+};
+
+TEST_F(DesktopScriptRun, EveryCommandReachesTheGameAtItsTime) {
+    std::string script = dir.path() + "/play.txt";
+    writeFile(script,
+              "0.5 tap 100 200\n"
+              "1 drag 10 10 40 70 0.05\n"
+              "1.5 back\n"
+              "2 background\n"
+              "2.5 foreground\n"
+              "3 callback getMorePath /tmp/more.png\n"
+              "3.5 down 4 300 300\n"
+              "3.5 up 4 300 300\n");
+    engine::FileUtils::createDirectories(dir.path() + "/assets");
+    desktop::ParseResult parsed = desktop::parseOptions(
+        {"--no-render", "--script", script, "--data", dir.path() + "/data", "--assets", dir.path() + "/assets"});
+    ASSERT_EQ(parsed.action, desktop::ParseResult::Action::Run) << parsed.output;
+    desktop::DesktopRun run(parsed.options, false);
+    ASSERT_EQ(run.start(), 0) << logs.dump();
+
+    std::vector<std::string> seen;
+    auto note = [&](const std::string& what) {
+        char buf[128];
+        std::snprintf(buf, sizeof buf, "%.4f %s", run.clock(), what.c_str());
+        seen.push_back(buf);
+    };
+    auto* d = engine::Director::getInstance()->getEventDispatcher();
+    auto* touches = engine::EventListenerTouchAllAtOnce::create();
+    auto touchNote = [&](const char* what) {
+        return [&, what](const std::vector<engine::Touch*>& ts, engine::Event*) {
+            for (auto* t : ts) {
+                char buf[64];
+                std::snprintf(buf, sizeof buf, "%s %d %.0f,%.0f", what, t->getID(), t->getLocation().x,
+                              t->getLocation().y);
+                note(buf);
+            }
+        };
+    };
+    touches->onTouchesBegan = touchNote("began");
+    touches->onTouchesMoved = touchNote("moved");
+    touches->onTouchesEnded = touchNote("ended");
+    d->addEventListenerWithFixedPriority(touches, -1);
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [&](engine::EventKeyboard::KeyCode k, engine::Event*) {
+        if (k == engine::EventKeyboard::KeyCode::KEY_BACK) note("back");
+    };
+    d->addEventListenerWithFixedPriority(keys, -2);
+    // The life cycle and the callback show in the game's state at the start of a frame.
+    bool paused = false;
+    std::string morePath;
+    run.setFrameObserver([&]() {
+        auto* director = engine::Director::getInstance();
+        if (director->isPaused() != paused) {
+            paused = director->isPaused();
+            note(paused ? "paused, effects volume " + std::to_string(int(engine::AudioEngine::getInstance()->getEffectsVolume()))
+                        : "resumed");
+        }
+        if (MoreAppPath != morePath) {
+            morePath = MoreAppPath;
+            note("MoreAppPath " + morePath);
+        }
+    });
+    EXPECT_EQ(run.runToEnd(), 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "0.5000 began 0 100,200", "0.5000 ended 0 100,200",
+                        "1.0000 began 0 10,10", "1.0167 moved 0 20,30", "1.0333 moved 0 30,50",
+                        "1.0500 moved 0 40,70", "1.0500 ended 0 40,70",
+                        "1.5000 back",
+                        "2.0000 paused, effects volume 0",  // the game paused at once
+                        "2.5000 resumed",
+                        "3.0167 MoreAppPath /tmp/more.png", // the host's thread posted; the frame at 3 applied it
+                        "3.5000 began 4 300,300", "3.5000 ended 4 300,300"}));
+}
+
+}  // namespace
