@@ -283,7 +283,7 @@ TEST_P(RandomPlay, SixtySecondsOfRandomInputLeaveTheGameRunningAndItsStateSound)
     const uint32_t seed = seedOfLevel(level);
     std::cout << "[random play] level " << level << " seed " << seed << std::endl;
     SCOPED_TRACE("random play of level " + std::to_string(level) + " with seed " + std::to_string(seed));
-    std::string promotion = assetsDir->write("promo.png", testsupport::FixtureAssets::encodePng(8, 8, 9, 9, 9, 255));
+    std::string promotion = assets->writePicture("promo.png", 8, 8, 9, 9, 9);
 
     // The road: start-up, splash, main menu, play, level selection, the level's tile.
     ASSERT_NE(launchToMainMenu(), nullptr);
