@@ -127,8 +127,9 @@ bool MainScreen::init() {
 
 void MainScreen::createPrivacyLink() {
     privacyLink = engine::Label::createWithTTF(kPrivacyText, kPrivacyFont, 32);
-    privacyLink->enableBold();
-    privacyLink->setColor(engine::Color3B::WHITE);
+    // Bold: the glyphs get a one-pixel outline of their own colour.
+    privacyLink->setTextColor(engine::Color4B::WHITE);
+    privacyLink->enableOutline(engine::Color4B::WHITE, 1);
     privacyLink->setPosition(110, -100);
     addChild(privacyLink, kZPrivacy);
 }
