@@ -5,11 +5,7 @@
 
 namespace engine {
 
-float Renderer::globalZOf(const Node* node) {
-    for (const Node* n = node; n; n = n->getParent())
-        if (n->getGlobalZOrder() != 0.f) return n->getGlobalZOrder();
-    return 0.f;
-}
+float Renderer::globalZOf(const Node* node) { return node ? node->getEffectiveGlobalZOrder() : 0.f; }
 
 void Renderer::renderQueued() {
     if (Renderer* r = Director::getInstance()->getRenderer()) r->render();
