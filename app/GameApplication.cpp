@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine_additions/SceneAnchor.h"
 #include "engine_additions/SceneScaleRule.h"
+#include "engine_additions/SkeletonDataCache.h"
 
 namespace {
 GameApplication::ViewMaker& viewMaker() {
@@ -51,25 +52,7 @@ bool GameApplication::isIphone6Frame(float width, float height) {
     return false;
 }
 
-void GameApplication::resetSkeletonCacheRecords() {
-    // Each record names an atlas the cache held in an earlier process; clearing its flag makes
-    // the cache read that atlas afresh. The cache writes at most one record per slot of its
-    // table, so a record number past that is not the cache's and ends the walk.
-    engine::UserDefault* settings = engine::UserDefault::getInstance();
-    constexpr int kLastRecord = kSpineFirstRecord + kSpineCacheSlots - 1;
-    for (int n = kSpineFirstRecord; n < settings->getIntegerForKey(kKeySpineResetData); ++n) {
-        if (n > kLastRecord) {
-            engine::log("GameApplication: %s holds %d, more records than the skeleton cache writes; records past %d "
-                        "are left alone",
-                        kKeySpineResetData, settings->getIntegerForKey(kKeySpineResetData), kLastRecord);
-            break;
-        }
-        std::string atlas = settings->getStringForKey(std::to_string(n));
-        if (atlas.empty()) continue;  // no record under this number
-        settings->setBoolForKey(kKeySpineDataFlagPrefix + atlas, false);
-        settings->flush();
-    }
-}
+void GameApplication::resetSkeletonCacheRecords() { SkeletonDataCache::clearRecordedFlags(); }
 
 bool GameApplication::applicationDidFinishLaunching() {
     engine::Director* director = engine::Director::getInstance();

@@ -5,3 +5,5 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/actions/ActionAnimate.h"
+#include "engine/actions/ActionProgressTimer.h"

@@ -330,34 +330,31 @@ const Value* UserDefault::findLocked(const std::string& key) const {
     return it == _values.end() ? nullptr : &it->second;
 }
 
-bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) const {
+template <class T>
+T UserDefault::getOr(const std::string& key, const T& defaultValue, T (Value::*as)() const) const {
     std::lock_guard<std::mutex> lock(_mutex);
     const Value* v = findLocked(key);
-    return v ? v->asBool() : defaultValue;
+    return v ? (v->*as)() : defaultValue;
+}
+
+bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) const {
+    return getOr(key, defaultValue, &Value::asBool);
 }
 
 int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) const {
-    std::lock_guard<std::mutex> lock(_mutex);
-    const Value* v = findLocked(key);
-    return v ? v->asInt() : defaultValue;
+    return getOr(key, defaultValue, &Value::asInt);
 }
 
 float UserDefault::getFloatForKey(const std::string& key, float defaultValue) const {
-    std::lock_guard<std::mutex> lock(_mutex);
-    const Value* v = findLocked(key);
-    return v ? v->asFloat() : defaultValue;
+    return getOr(key, defaultValue, &Value::asFloat);
 }
 
 double UserDefault::getDoubleForKey(const std::string& key, double defaultValue) const {
-    std::lock_guard<std::mutex> lock(_mutex);
-    const Value* v = findLocked(key);
-    return v ? v->asDouble() : defaultValue;
+    return getOr(key, defaultValue, &Value::asDouble);
 }
 
 std::string UserDefault::getStringForKey(const std::string& key, const std::string& defaultValue) const {
-    std::lock_guard<std::mutex> lock(_mutex);
-    const Value* v = findLocked(key);
-    return v ? v->asString() : defaultValue;
+    return getOr(key, defaultValue, &Value::asString);
 }
 
 void UserDefault::setLocked(const std::string& key, Value v) {

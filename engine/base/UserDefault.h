@@ -89,6 +89,9 @@ private:
     void retarget(const std::string& filePath);
     void setLocked(const std::string& key, Value v);
     const Value* findLocked(const std::string& key) const;
+    /// The value under the key read as T, or the default when there is none.
+    template <class T>
+    T getOr(const std::string& key, const T& defaultValue, T (Value::*as)() const) const;
 
     mutable std::mutex _mutex;
     std::string _path;

@@ -56,7 +56,8 @@ void Director::init() {
 
 void Director::shutdown() {
     _tasks.clear();
-    for (auto& d : _deferred) d.scene->release();
+    for (auto& d : _deferred)
+        if (d.scene) d.scene->release();  // a deferred pop carries no scene
     _deferred.clear();
     if (_runningScene) {
         Scene* s = _runningScene;

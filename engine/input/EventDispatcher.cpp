@@ -97,8 +97,8 @@ void EventDispatcher::addListener(EventListener* listener) {
 void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
     if (!listener || !listener->_registered || listener->_node) return;
     if (fixedPriority == 0) {
-        logOnce("EventDispatcher:fixedZero",
-                "EventDispatcher::addEventListenerWithFixedPriority: priority 0 is the scene graph's; not added");
+        logOnce("EventDispatcher:setPriorityZero",
+                "EventDispatcher::setPriority: priority 0 is the scene graph's; the priority is kept");
         return;
     }
     listener->_fixedPriority = fixedPriority;
@@ -130,32 +130,28 @@ void EventDispatcher::detach(EventListener* listener) {
 
 void EventDispatcher::removeEventListener(EventListener* listener) { detach(listener); }
 
-void EventDispatcher::removeEventListenersForType(EventListener::Type type) {
-    ListenerList victims;
-    for (ListenerList* list : {&_listeners, &_toAdd})
+template <class Pred>
+EventDispatcher::ListenerList EventDispatcher::registered(Pred&& pred) const {
+    ListenerList out;
+    for (const ListenerList* list : {&_listeners, &_toAdd})
         for (auto& l : *list)
-            if (l->_registered && l->_type == type) victims.push_back(l);
-    for (auto& l : victims) detach(l.get());
+            if (l->_registered && pred(*l)) out.push_back(l);
+    return out;
+}
+
+void EventDispatcher::removeEventListenersForType(EventListener::Type type) {
+    for (auto& l : registered([type](const EventListener& l) { return l._type == type; })) detach(l.get());
 }
 
 void EventDispatcher::removeAllEventListeners() {
-    ListenerList victims;
-    for (ListenerList* list : {&_listeners, &_toAdd})
-        for (auto& l : *list)
-            if (l->_registered) victims.push_back(l);
-    for (auto& l : victims) detach(l.get());
+    for (auto& l : registered([](const EventListener&) { return true; })) detach(l.get());
 }
 
 template <class F>
 void EventDispatcher::forTargets(Node* target, bool recursive, F&& fn) {
     if (!target) return;
-    if (_perNode.count(target)) {
-        ListenerList mine;
-        for (ListenerList* list : {&_listeners, &_toAdd})
-            for (auto& l : *list)
-                if (l->_registered && l->_node == target) mine.push_back(l);
-        for (auto& l : mine) fn(l.get());
-    }
+    if (_perNode.count(target))
+        for (auto& l : registered([target](const EventListener& l) { return l._node == target; })) fn(l.get());
     if (recursive) {
         std::vector<Node*> children = target->getChildren();
         for (Node* c : children) forTargets(c, true, fn);
@@ -176,11 +172,7 @@ void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive
 }
 
 size_t EventDispatcher::getListenerCount() const {
-    size_t n = 0;
-    for (const ListenerList* list : {&_listeners, &_toAdd})
-        for (auto& l : *list)
-            if (l->_registered) ++n;
-    return n;
+    return registered([](const EventListener&) { return true; }).size();
 }
 
 bool EventDispatcher::hasListenersForTarget(const Node* target) const { return _perNode.count(target) > 0; }
@@ -220,7 +212,9 @@ std::unordered_map<const Node*, size_t> EventDispatcher::drawRanks() const {
     if (Scene* root = Director::getInstance()->getRunningScene()) collectDrawOrder(root, order);
     // Global z sorts before the tree order; equal global z keeps the draw order.
     std::stable_sort(order.begin(), order.end(),
-                     [](const Node* a, const Node* b) { return a->getGlobalZOrder() < b->getGlobalZOrder(); });
+                     [](const Node* a, const Node* b) {
+                         return a->getEffectiveGlobalZOrder() < b->getEffectiveGlobalZOrder();
+                     });
     std::unordered_map<const Node*, size_t> ranks;
     for (size_t i = 0; i < order.size(); ++i) ranks[order[i]] = i;
     return ranks;
@@ -356,10 +350,14 @@ void EventDispatcher::dispatchKeyboard(EventKeyboard& event) {
 
 // --- platform input ----------------------------------------------------------------------------
 
+std::vector<EventDispatcher::Active>::iterator EventDispatcher::findActive(int id) {
+    return std::find_if(_active.begin(), _active.end(), [id](const Active& a) { return a.id == id; });
+}
+
 void EventDispatcher::touchesBegan(const std::vector<TouchPoint>& points) {
     std::vector<RefPtr<Touch>> began;
     for (const TouchPoint& p : points) {
-        auto known = std::find_if(_active.begin(), _active.end(), [&](const Active& a) { return a.id == p.id; });
+        auto known = findActive(p.id);
         if (known != _active.end()) {
             // The platform lost this finger's end: cancel the old touch before starting anew.
             logOnce("EventDispatcher:beganTwice", "EventDispatcher: touch %d began again; the earlier one is cancelled",
@@ -384,7 +382,7 @@ void EventDispatcher::touchesBegan(const std::vector<TouchPoint>& points) {
 void EventDispatcher::touchesMoved(const std::vector<TouchPoint>& points) {
     std::vector<RefPtr<Touch>> moved;
     for (const TouchPoint& p : points) {
-        auto known = std::find_if(_active.begin(), _active.end(), [&](const Active& a) { return a.id == p.id; });
+        auto known = findActive(p.id);
         if (known == _active.end()) continue;  // a dropped finger or an unknown id
         known->touch->setTouchInfo(p.id, p.location);
         if (std::find(moved.begin(), moved.end(), known->touch) == moved.end()) moved.push_back(known->touch);
@@ -411,7 +409,7 @@ void EventDispatcher::cancelAllTouches() {
 void EventDispatcher::finishTouches(EventTouch::EventCode code, const std::vector<TouchPoint>& points) {
     std::vector<RefPtr<Touch>> done;
     for (const TouchPoint& p : points) {
-        auto known = std::find_if(_active.begin(), _active.end(), [&](const Active& a) { return a.id == p.id; });
+        auto known = findActive(p.id);
         if (known == _active.end()) continue;
         known->touch->setTouchInfo(p.id, p.location);
         done.push_back(known->touch);

@@ -102,6 +102,9 @@ private:
     void forgetTouches(const std::vector<Touch*>& touches);
     template <class F>
     void forTargets(Node* target, bool recursive, F&& fn);
+    /// The registered listeners (waiting ones included) the predicate accepts, in order of addition.
+    template <class Pred>
+    ListenerList registered(Pred&& pred) const;
 
     ListenerList _listeners;  // registered, in order of addition
     ListenerList _toAdd;      // added during a dispatch
@@ -117,6 +120,7 @@ private:
         RefPtr<Touch> touch;
     };
     std::vector<Active> _active;  // fingers followed, in order of arrival
+    std::vector<Active>::iterator findActive(int id);
 };
 
 }  // namespace engine

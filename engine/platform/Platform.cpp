@@ -93,11 +93,9 @@ bool Platform::start(Application* app, const std::string& title) {
         platformLog(LogPriority::Error, "Platform", "no application to start");
         return false;
     }
-    _app = app;
     Director* director = Director::getInstance();
     // The attributes are the application's to choose; the view makes its context with them.
-    _attrs = app->prepareGLContext();
-    SDLGLView::setContextAttrs(_attrs);
+    SDLGLView::setContextAttrs(app->prepareGLContext());
     if (_config.view == PlatformView::Window && _config.openAudio) _audioOpened = SdlAudioEngine::install();
     AudioEngine::setFileResolver([](const std::string& file) {
         std::string path = FileUtils::getInstance()->fullPathForFilename(file);
@@ -197,7 +195,6 @@ void Platform::shutdown() {
     AudioEngine::setFileResolver(nullptr);
     if (_sdlStarted || _audioOpened) SDL_Quit();
     _started = _sdlStarted = _audioOpened = false;
-    _app = nullptr;
 }
 
 }  // namespace engine

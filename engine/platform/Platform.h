@@ -95,8 +95,6 @@ public:
 private:
     PlatformConfig _config;
     SdlInput _input;
-    Application* _app = nullptr;
-    GLContextAttrs _attrs;
     bool _sdlStarted = false;
     bool _audioOpened = false;
     bool _started = false;

@@ -183,6 +183,10 @@ GLRenderer::~GLRenderer() {
 
 Size GLRenderer::getFrameSize() const { return _view ? _view->getFrameSize() : Size::ZERO; }
 
+void GLRenderer::finish() {
+    if (g_generation == _generation) glFinish();
+}
+
 uint32_t GLRenderer::whiteTextureName() { return _white ? _white->getName() : 0; }
 
 // --- collecting ---------------------------------------------------------------------------------
@@ -261,6 +265,8 @@ void GLRenderer::drawSolidRect(const AffineTransform& transform, const Size& siz
     q.br = {size.width, 0, 1, 1, pc};
     DrawState s;
     s.globalZ = globalZ;
+    // An opaque fill replaces what is below; saying so spares the blending work.
+    if (color.a == 255) s.blend = BlendFunc::DISABLE;
     drawQuads(transform, &q, 1, s);
 }
 

@@ -57,6 +57,8 @@ public:
     /// Pixels of the frame size.
     Size getFrameSize() const;
     int getMaxTextureSize() const { return _maxTextureSize; }
+    /// Waits until GL has carried out everything issued so far (benchmarks).
+    void finish();
 
     /// Reads pixels of the last frame (rows from the bottom, RGBA). On a double-buffered
     /// window read them in the after-frame callback, before the buffers are swapped.

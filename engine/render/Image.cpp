@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <system_error>
 
@@ -152,6 +153,10 @@ bool Image::initWithImageData(const uint8_t* data, size_t length) {
     }
     if (png ? !pngHasEnd(data, length) : !jpegHasEnd(data, length)) {
         _error = "picture data is truncated";
+        return false;
+    }
+    if (length > size_t(std::numeric_limits<int>::max())) {
+        _error = "file too large";
         return false;
     }
     initImageLibrary();

@@ -74,6 +74,10 @@ public:
     /// Draw calls issued during the last frame.
     virtual int lastDrawCalls() const { return 0; }
 
+    /// Carries out the drawing queued by the director's renderer now; does nothing when the
+    /// director has none (logic tests).
+    static void renderQueued();
+
     /// The global z a node draws with: its own when set (not 0), else its nearest ancestor's,
     /// so a global z sorts a whole subtree.
     static float globalZOf(const Node* node);

@@ -95,28 +95,7 @@ uint32_t Texture2D::getName() {
                 _pixels.assign(img->getData(), img->getData() + img->getDataLen());
         }
     }
-    if (_name == 0) {
-        glGenTextures(1, &_name);
-        glBindTexture(GL_TEXTURE_2D, _name);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        const void* data = _pixels.empty() ? nullptr : _pixels.data();
-        if (!_renderTarget && !data) {
-            // Nothing to show (a file that vanished): fully transparent.
-            _pixels.assign(size_t(_width) * size_t(_height) * 4, 0);
-            data = _pixels.data();
-        }
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
-        GLRenderer::checkGLError("glTexImage2D");
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        _paramsDirty = true;
-        // Pictures read from a file can be read again; drop the CPU copy.
-        if (!_path.empty() && !_placeholder) {
-            _pixels.clear();
-            _pixels.shrink_to_fit();
-        }
-        GLRenderer::noteTextureBindingChanged();
-    }
+    if (_name == 0) upload();
     if (_paramsDirty) {
         glBindTexture(GL_TEXTURE_2D, _name);
         GLint filter = _antiAlias ? GL_LINEAR : GL_NEAREST;
@@ -126,6 +105,42 @@ uint32_t Texture2D::getName() {
         GLRenderer::noteTextureBindingChanged();
     }
     return _name;
+}
+
+void Texture2D::upload() {
+    glGenTextures(1, &_name);
+    glBindTexture(GL_TEXTURE_2D, _name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    _paramsDirty = true;
+    GLRenderer::noteTextureBindingChanged();
+
+    GLRenderer* r = GLRenderer::current();
+    int maxSide = r ? r->getMaxTextureSize() : 0;
+    if (maxSide > 0 && (_width > maxSide || _height > maxSide)) {
+        // Larger than this GPU takes: one placeholder-coloured texel instead.
+        logOnce("Texture2D:size:" + _path, "Texture2D: \"%s\" (%d x %d) is larger than this GPU takes (%d); drawn as a box",
+                _path.c_str(), _width, _height, maxSide);
+        const uint8_t box[4] = {230, 80, 200, 255};
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, box);
+        return;
+    }
+    if (_pixels.empty()) {
+        // A render target starts transparent; so does a picture whose file went away.
+        _pixels.assign(size_t(_width) * size_t(_height) * 4, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, _pixels.data());
+        _pixels.clear();
+        _pixels.shrink_to_fit();
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, _pixels.data());
+        // Pictures read from a file can be read again; drop the CPU copy.
+        if (!_path.empty() && !_placeholder) {
+            _pixels.clear();
+            _pixels.shrink_to_fit();
+        }
+    }
+    GLRenderer::checkGLError("glTexImage2D");
 }
 
 void Texture2D::releaseGL() {

@@ -62,6 +62,7 @@ public:
 private:
     friend class GLRenderer;
     Texture2D() = default;
+    void upload();
     void releaseGL();
 
     int _width = 0;

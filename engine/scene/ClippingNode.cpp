@@ -87,7 +87,12 @@ void ClippingNode::visitContent(Renderer* renderer, const AffineTransform& t, ui
 }
 
 void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) {
-    if (!_visible || !renderer) return;
+    if (!_visible || !renderer || _visiting) return;
+    struct Guard {
+        bool& flag;
+        explicit Guard(bool& f) : flag(f) { flag = true; }
+        ~Guard() { flag = false; }
+    } guard(_visiting);
     AffineTransform t = parentTransform.concat(getNodeToParentTransform());
     if (!_stencil || !_stencil->isVisible()) {
         // Nothing to clip to: everything is outside the stencil.

@@ -41,6 +41,7 @@ protected:
     float _alphaThreshold = 1.f;
     bool _inverted = false;
     bool _stencilEntered = false;
+    bool _visiting = false;  // a stencil holding its own clipping node draws it only once
 };
 
 }  // namespace engine

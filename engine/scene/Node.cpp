@@ -156,6 +156,12 @@ void Node::setCascadeColorEnabled(bool on) {
     }
 }
 
+float Node::getEffectiveGlobalZOrder() const {
+    for (const Node* n = this; n; n = n->_parent)
+        if (n->_globalZOrder != 0.f) return n->_globalZOrder;
+    return 0.f;
+}
+
 // --- hierarchy ------------------------------------------------------------------------------------
 
 void Node::setLocalZOrder(int z) {

@@ -98,6 +98,9 @@ public:
     int getLocalZOrder() const { return _localZOrder; }
     virtual void setGlobalZOrder(float z) { _globalZOrder = z; }
     float getGlobalZOrder() const { return _globalZOrder; }
+    /// The global z that sorts this node in the draw and touch order: its own, or else that of
+    /// its nearest ancestor that has one (global z sorts whole subtrees).
+    float getEffectiveGlobalZOrder() const;
     uint64_t getOrderOfArrival() const { return _orderOfArrival; }
 
     // --- hierarchy ---------------------------------------------------------------------

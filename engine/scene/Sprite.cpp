@@ -158,19 +158,23 @@ void Sprite::setFlippedY(bool flipped) {
 // --- shading ----------------------------------------------------------------------------------------------
 
 void Sprite::setGLProgram(GLProgram* program) {
-    _programState = program ? GLProgramState::getOrCreateWithGLProgram(program) : nullptr;
+    // A state of its own, so uniforms set on it later touch this sprite only. States without
+    // uniform values still batch with every other sprite of the same program.
+    _programState = program ? GLProgramState::create(program) : nullptr;
 }
 
 GLProgram* Sprite::getGLProgram() const {
-    GLProgramState* s = getGLProgramState();
-    return s ? s->getGLProgram() : nullptr;
+    if (_programState) return _programState->getGLProgram();
+    return GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
 }
 
 void Sprite::setGLProgramState(GLProgramState* state) { _programState = state; }
 
-GLProgramState* Sprite::getGLProgramState() const {
-    if (_programState) return _programState.get();
-    return GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
+GLProgramState* Sprite::getGLProgramState() {
+    if (!_programState)
+        _programState = GLProgramState::create(
+            GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR));
+    return _programState.get();
 }
 
 // --- quad ---------------------------------------------------------------------------------------------------

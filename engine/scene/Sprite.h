@@ -70,13 +70,14 @@ public:
     // --- blending and shading ---------------------------------------------------------------
     void setBlendFunc(const BlendFunc& blend) { _blendFunc = blend; }
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
-    /// Draws with a program (its shared state without uniforms).
+    /// Draws with a program (through a new program state of this sprite's own).
     void setGLProgram(GLProgram* program);
     GLProgram* getGLProgram() const;
-    /// Draws with a program state of its own (uniforms and callbacks).
+    /// Draws with the given program state (uniforms and callbacks).
     void setGLProgramState(GLProgramState* state);
-    /// The sprite's program state (the standard one when none was set).
-    GLProgramState* getGLProgramState() const;
+    /// The sprite's own program state; made for the standard program when none was set, so
+    /// uniforms set on it never reach other sprites.
+    GLProgramState* getGLProgramState();
 
     /// The quad in node space as it will be drawn.
     const Quad& getQuad() const { return _quad; }

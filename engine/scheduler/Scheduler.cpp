@@ -35,24 +35,26 @@ void Scheduler::scheduleUpdate(Node* target, int priority, bool pausedFlag) {
     if (st.timers == 0 && !st.hasUpdate) st.paused = pausedFlag;
     st.hasUpdate = true;
     UpdateEntry e{target, priority, ++_updateOrder, false};
-    if (_inTick) {
+    if (_inTick)
         _pendingUpdates.push_back(e);
-    } else {
-        auto pos = std::upper_bound(_updates.begin(), _updates.end(), e, [](const UpdateEntry& a, const UpdateEntry& b) {
-            return a.priority < b.priority;
-        });
-        _updates.insert(pos, e);
-    }
+    else
+        insertUpdate(e);
+}
+
+void Scheduler::insertUpdate(const UpdateEntry& e) {
+    // After every update of the same priority already there.
+    auto pos = std::upper_bound(_updates.begin(), _updates.end(), e,
+                                [](const UpdateEntry& a, const UpdateEntry& b) { return a.priority < b.priority; });
+    _updates.insert(pos, e);
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
     auto it = _targets.find(target);
     if (it == _targets.end() || !it->second.hasUpdate) return;
     it->second.hasUpdate = false;
-    for (auto& u : _updates)
-        if (u.target == target) u.cancelled = true;
-    for (auto& u : _pendingUpdates)
-        if (u.target == target) u.cancelled = true;
+    for (auto* list : {&_updates, &_pendingUpdates})
+        for (auto& u : *list)
+            if (u.target == target) u.cancelled = true;
     _needsPurge = true;
     if (!_inTick) purge();
 }
@@ -74,17 +76,26 @@ Scheduler::Timer* Scheduler::findTimer(const void* target, SEL_SCHEDULE selector
     return nullptr;
 }
 
-void Scheduler::addTimer(std::unique_ptr<Timer> t, bool pausedFlag) {
-    auto& st = _targets[t->target];
+void Scheduler::addTimer(std::function<void(float)> callback, void* target, Ref* refTarget, SEL_SCHEDULE selector,
+                         const std::string* key, float interval, unsigned int repeat, float delay, bool pausedFlag) {
+    if (Timer* t = findTimer(target, selector, key)) {
+        t->interval = std::max(0.f, interval);
+        return;
+    }
+    auto t = std::make_unique<Timer>();
+    t->target = target;
+    t->refTarget = refTarget;
+    t->selector = selector;
+    if (key) t->key = *key;
+    t->callback = std::move(callback);
+    t->interval = std::max(0.f, interval);
+    t->delay = delay;
+    t->repeat = repeat;
+    t->useDelay = delay > 0.0;
+    auto& st = _targets[target];
     if (st.timers == 0 && !st.hasUpdate) st.paused = pausedFlag;
     ++st.timers;
     _timers.push_back(std::move(t));
-}
-
-static void setupTimer(Scheduler*, double interval, unsigned int repeat, double delay, bool& forever,
-                       bool& useDelay) {
-    forever = repeat == kRepeatForever;
-    useDelay = delay > 0.0;
 }
 
 void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned int repeat, float delay,
@@ -93,20 +104,8 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, uns
         logOnce("Scheduler::schedule:null", "Scheduler::schedule: no selector or target");
         return;
     }
-    if (Timer* t = findTimer(target, selector, nullptr)) {
-        t->interval = std::max(0.f, interval);
-        return;
-    }
-    auto t = std::make_unique<Timer>();
-    t->target = target;
-    t->refTarget = target;
-    t->selector = selector;
-    t->callback = [target, selector](float dt) { (target->*selector)(dt); };
-    t->interval = std::max(0.f, interval);
-    t->delay = delay;
-    t->repeat = repeat;
-    setupTimer(this, t->interval, repeat, delay, t->forever, t->useDelay);
-    addTimer(std::move(t), pausedFlag);
+    addTimer([target, selector](float dt) { (target->*selector)(dt); }, target, target, selector, nullptr, interval,
+             repeat, delay, pausedFlag);
 }
 
 void Scheduler::schedule(const std::function<void(float)>& callback, void* target, float interval,
@@ -126,20 +125,7 @@ void Scheduler::scheduleKeyed(const std::function<void(float)>& callback, void* 
         logOnce("Scheduler::schedule:nullcb", "Scheduler::schedule: no callback or target");
         return;
     }
-    if (Timer* t = findTimer(target, nullptr, &key)) {
-        t->interval = std::max(0.f, interval);
-        return;
-    }
-    auto t = std::make_unique<Timer>();
-    t->target = target;
-    t->refTarget = refTarget;
-    t->key = key;
-    t->callback = callback;
-    t->interval = std::max(0.f, interval);
-    t->delay = delay;
-    t->repeat = repeat;
-    setupTimer(this, t->interval, repeat, delay, t->forever, t->useDelay);
-    addTimer(std::move(t), pausedFlag);
+    addTimer(callback, target, refTarget, nullptr, &key, interval, repeat, delay, pausedFlag);
 }
 
 void Scheduler::cancel(Timer* t) {
@@ -150,10 +136,10 @@ void Scheduler::cancel(Timer* t) {
     _needsPurge = true;
 }
 
-void Scheduler::unschedule(SEL_SCHEDULE selector, const void* target) {
+void Scheduler::unscheduleTimer(const void* target, SEL_SCHEDULE selector, const std::string* key) {
     // A pending timer first; else one inside its last call (unscheduling itself there is fine).
-    Timer* t = findTimer(target, selector, nullptr);
-    if (!t) t = findTimer(target, selector, nullptr, true);
+    Timer* t = findTimer(target, selector, key);
+    if (!t) t = findTimer(target, selector, key, true);
     if (t)
         cancel(t);
     else
@@ -161,15 +147,9 @@ void Scheduler::unschedule(SEL_SCHEDULE selector, const void* target) {
     if (!_inTick) purge();
 }
 
-void Scheduler::unschedule(const std::string& key, const void* target) {
-    Timer* t = findTimer(target, nullptr, &key);
-    if (!t) t = findTimer(target, nullptr, &key, true);
-    if (t)
-        cancel(t);
-    else
-        logOnce("Scheduler::unschedule:unknown", "Scheduler::unschedule: no such timer; nothing to unschedule");
-    if (!_inTick) purge();
-}
+void Scheduler::unschedule(SEL_SCHEDULE selector, const void* target) { unscheduleTimer(target, selector, nullptr); }
+
+void Scheduler::unschedule(const std::string& key, const void* target) { unscheduleTimer(target, nullptr, &key); }
 
 bool Scheduler::isScheduled(SEL_SCHEDULE selector, const void* target) const {
     return findTimer(target, selector, nullptr) != nullptr;
@@ -284,7 +264,7 @@ void Scheduler::update(float dt) {
             trigger(*t, static_cast<float>(t->delay));
             t = _timers[i].get();
             if (t->cancelled) continue;
-            if (!t->forever && t->executed > t->repeat) {
+            if (t->exhausted()) {
                 cancel(t);
                 continue;
             }
@@ -298,7 +278,7 @@ void Scheduler::update(float dt) {
             t->elapsed = 0;
             trigger(*t, dt);
             t = _timers[i].get();
-            if (!t->cancelled && !t->forever && t->executed > t->repeat) cancel(t);
+            if (!t->cancelled && t->exhausted()) cancel(t);
             continue;
         }
         while (!t->cancelled && t->elapsed + kTimeEpsilon >= t->interval) {
@@ -308,7 +288,7 @@ void Scheduler::update(float dt) {
             trigger(*t, static_cast<float>(t->interval));
             t = _timers[i].get();
             if (t->cancelled) break;
-            if (!t->forever && t->executed > t->repeat) {
+            if (t->exhausted()) {
                 cancel(t);
                 break;
             }
@@ -318,12 +298,8 @@ void Scheduler::update(float dt) {
 
     _inTick = false;
     if (!_pendingUpdates.empty()) {
-        for (auto& e : _pendingUpdates) {
-            if (e.cancelled) continue;
-            auto pos = std::upper_bound(_updates.begin(), _updates.end(), e,
-                                        [](const UpdateEntry& a, const UpdateEntry& b) { return a.priority < b.priority; });
-            _updates.insert(pos, e);
-        }
+        for (auto& e : _pendingUpdates)
+            if (!e.cancelled) insertUpdate(e);
         _pendingUpdates.clear();
     }
     purge();

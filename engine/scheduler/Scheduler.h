@@ -67,9 +67,9 @@ private:
         double interval = 0, delay = 0, elapsed = 0;
         unsigned int repeat = 0;
         unsigned int executed = 0;
-        bool forever = false, useDelay = false, first = true, cancelled = false;
+        bool useDelay = false, first = true, cancelled = false;
         /// Made its last call (it is cancelled right after that call returns).
-        bool exhausted() const { return !forever && executed > repeat; }
+        bool exhausted() const { return repeat != kRepeatForever && executed > repeat; }
     };
     struct UpdateEntry {
         Node* target = nullptr;
@@ -88,7 +88,12 @@ private:
                      bool withExhausted = false) const;
     void scheduleKeyed(const std::function<void(float)>& callback, void* target, Ref* refTarget, float interval,
                        unsigned int repeat, float delay, bool paused, const std::string& key);
-    void addTimer(std::unique_ptr<Timer> t, bool paused);
+    /// Adds the timer of (target, selector) or (target, *key); one pending already only takes
+    /// the new interval.
+    void addTimer(std::function<void(float)> callback, void* target, Ref* refTarget, SEL_SCHEDULE selector,
+                  const std::string* key, float interval, unsigned int repeat, float delay, bool paused);
+    void unscheduleTimer(const void* target, SEL_SCHEDULE selector, const std::string* key);
+    void insertUpdate(const UpdateEntry& e);
     void cancel(Timer* t);
     void trigger(Timer& t, float dt);
     bool paused(const void* target) const;

@@ -294,12 +294,16 @@ TEST_F(Input, FixedPrioritiesSitAroundTheSceneGraph) {
     };
     dispatcher()->addEventListenerWithFixedPriority(make("fixed +5"), 5);
     dispatcher()->addEventListenerWithSceneGraphPriority(make("layer"), layer);
-    dispatcher()->addEventListenerWithFixedPriority(make("fixed -1"), -1);
+    auto* minusOne = make("fixed -1");
+    dispatcher()->addEventListenerWithFixedPriority(minusOne, -1);
     dispatcher()->addEventListenerWithFixedPriority(make("fixed -7"), -7);
     dispatcher()->addEventListenerWithSceneGraphPriority(make("scene"), scene);
     auto* zero = make("fixed 0");
     dispatcher()->addEventListenerWithFixedPriority(zero, 0);  // refused: 0 is the scene graph's
     EXPECT_FALSE(zero->isRegistered());
+    dispatcher()->setPriority(minusOne, 0);  // refused too, with its own line: -1 is kept
+    EXPECT_EQ(minusOne->getFixedPriority(), -1);
+    EXPECT_TRUE(logs.contains("EventDispatcher::setPriority: priority 0"));
     tap(1, 1);
     EXPECT_EQ(order, (std::vector<std::string>{"fixed -7", "fixed -1", "layer", "scene", "fixed +5"}));
 }

@@ -10,14 +10,7 @@ using probes::WatchedScene;
 
 namespace {
 
-class Misuse : public testsupport::Headless {
-protected:
-    Scene* scene = nullptr;
-    void SetUp() override {
-        Headless::SetUp();
-        scene = runScene(Scene::create());
-    }
-};
+class Misuse : public testsupport::HeadlessScene {};
 
 TEST_F(Misuse, ActionOnARemovedNodeIsLoggedOnceAndDiesWithTheNode) {
     int destroyed = 0;

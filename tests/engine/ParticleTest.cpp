@@ -175,12 +175,8 @@ ValueMap without(ValueMap m, const std::string& key) {
     return m;
 }
 
-class Particles : public testsupport::Headless {
+class Particles : public testsupport::HeadlessScene {
 protected:
-    void SetUp() override {
-        Headless::SetUp();
-        scene = runScene(Scene::create());
-    }
     void TearDown() override {
         FileUtils::getInstance()->setSearchPaths(FileUtils::defaultSearchPaths());
         Headless::TearDown();
@@ -201,7 +197,6 @@ protected:
         return ps;
     }
 
-    Scene* scene = nullptr;
     testsupport::TempDir assets;
 };
 

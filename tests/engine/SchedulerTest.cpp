@@ -10,13 +10,8 @@ using testsupport::kStep;
 
 namespace {
 
-class SchedulerTest : public testsupport::Headless {
+class SchedulerTest : public testsupport::HeadlessScene {
 protected:
-    Scene* scene = nullptr;
-    void SetUp() override {
-        Headless::SetUp();
-        scene = runScene(Scene::create());
-    }
     WatchedNode* addNode(const std::string& name, Node* parent = nullptr) {
         auto* n = WatchedNode::create(nullptr, name);
         (parent ? parent : scene)->addChild(n);

@@ -334,4 +334,19 @@ TEST_F(Transition, EndingTheDirectorMidwayExitsAndCleansBothScenes) {
     EXPECT_TRUE(director()->getEventDispatcher()->isEnabled());
 }
 
+TEST_F(Transition, PopAskedForDuringAFadeIsDroppedCleanlyWhenTheDirectorEnds) {
+    auto* a = TracedScene::make("A", &rec);
+    runScene(a);
+    auto* b = TracedScene::make("B", &rec);
+    director()->pushScene(TransitionFade::create(1.f, b));
+    advance(0.3);
+    director()->popScene();  // waits for the fade to hand over
+    rec.clear();
+    Director::reset();
+    auto names = lifeCycle(rec);
+    for (const char* n : {"B exit", "B cleanup"})
+        EXPECT_NE(std::find(names.begin(), names.end(), n), names.end()) << n;
+    EXPECT_EQ(director()->getRunningScene(), nullptr);
+}
+
 }  // namespace

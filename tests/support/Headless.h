@@ -102,4 +102,15 @@ protected:
     std::vector<std::string> openedURLs;
 };
 
+/// The headless fixture with an empty scene already running.
+class HeadlessScene : public Headless {
+protected:
+    void SetUp() override {
+        Headless::SetUp();
+        scene = runScene(engine::Scene::create());
+    }
+
+    engine::Scene* scene = nullptr;
+};
+
 }  // namespace testsupport

@@ -1,0 +1,174 @@
+#include "kit/Helpers.h"
+
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "app/DesignScale.h"
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Node.h"
+#include "engine/skeleton/SkeletonNode.h"
+
+namespace {
+
+void playOnce(const char* file) { engine::AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
+
+// The 0.4 s bounce: to 1.1 m, then back to m, both absolute.
+engine::Sequence* bounce() {
+    const float m = DesignScale::mean();
+    return engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.1f * m), engine::ScaleTo::create(0.2f, m));
+}
+
+// Whether the pattern holds exactly one conversion that takes an int (flags, width and
+// precision allowed, no '*' and no length modifier), apart from any "%%".
+bool isSingleIntPattern(const std::string& p) {
+    int conversions = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        if (p[i] != '%') continue;
+        ++i;
+        if (i < p.size() && p[i] == '%') continue;
+        while (i < p.size() && std::string_view("-+ 0#").find(p[i]) != std::string_view::npos) ++i;
+        while (i < p.size() && p[i] >= '0' && p[i] <= '9') ++i;
+        if (i < p.size() && p[i] == '.') {
+            ++i;
+            while (i < p.size() && p[i] >= '0' && p[i] <= '9') ++i;
+        }
+        if (i >= p.size() || std::string_view("diouxXc").find(p[i]) == std::string_view::npos) return false;
+        ++conversions;
+    }
+    return conversions == 1;
+}
+
+// A sprite of the picture at the position, scaled by the layout factors under a layer.
+engine::Sprite* makeSprite(engine::Node* parent, const std::string& file, const engine::Vec2& position) {
+    if (!parent) {
+        engine::log("createSprite: no parent for %s", file.c_str());
+        return nullptr;
+    }
+    engine::Sprite* sprite = engine::Sprite::create(file);
+    if (!sprite) return nullptr;
+    sprite->setPosition(position);
+    if (dynamic_cast<engine::Layer*>(parent)) {
+        sprite->setScaleX(DesignScale::x());
+        sprite->setScaleY(DesignScale::y());
+    }
+    return sprite;
+}
+
+}  // namespace
+
+// --- sprites ------------------------------------------------------------------------------------
+
+engine::Sprite* createSprite(engine::Node* parent, const std::string& file, float x, float y) {
+    return createSprite(parent, file, engine::Vec2(x, y));
+}
+
+engine::Sprite* createSprite(engine::Node* parent, const std::string& file, const engine::Vec2& position) {
+    engine::Sprite* sprite = makeSprite(parent, file, position);
+    if (sprite) parent->addChild(sprite);
+    return sprite;
+}
+
+engine::Sprite* createSprite(engine::Node* parent, const std::string& file, const engine::Vec2& position,
+                             int zOrder) {
+    engine::Sprite* sprite = makeSprite(parent, file, position);
+    if (sprite) parent->addChild(sprite, zOrder);
+    return sprite;
+}
+
+engine::Sprite* createSprite(engine::Node* parent, const std::string& file, float x, float y, int zOrder) {
+    return createSprite(parent, file, engine::Vec2(x, y), zOrder);
+}
+
+// --- skeletons ----------------------------------------------------------------------------------
+
+float GetAnimationDuration(engine::SkeletonNode* skeleton, const std::string& name) {
+    if (!skeleton) return 0.f;
+    for (const auto& animation : skeleton->getSkeletonData()->getAnimations())
+        if (animation->getName() == name) return animation->getDuration();
+    return 0.f;
+}
+
+namespace {
+void setSlotAlpha(engine::SkeletonNode* skeleton, const std::string& slotName, float alpha) {
+    if (!skeleton) return;
+    if (engine::Slot* slot = skeleton->findSlot(slotName)) slot->color.a = alpha;
+}
+}  // namespace
+
+void HideSlot(engine::SkeletonNode* skeleton, const std::string& slotName) { setSlotAlpha(skeleton, slotName, 0.f); }
+
+void ShowSlot(engine::SkeletonNode* skeleton, const std::string& slotName) { setSlotAlpha(skeleton, slotName, 1.f); }
+
+// --- taps ---------------------------------------------------------------------------------------
+
+void TapSound() { playOnce("Tap Button.mp3"); }
+
+void TapButtonSound() { playOnce("Other button.mp3"); }
+
+void TapEffect(engine::Node* node) {
+    if (!node) return;
+    engine::Sequence* seq = bounce();
+    seq->setTag(kTapEffectTag);
+    node->runAction(engine::EaseBackOut::create(seq));
+}
+
+void ScaleInOutEffectOnce(engine::Node* node) {
+    if (!node) return;
+    engine::Sequence* seq = bounce();
+    seq->setTag(kScaleInOutEffectTag);
+    node->runAction(seq);
+}
+
+// --- text and hit tests ---------------------------------------------------------------------------
+
+std::string getFormatedString(const std::string& pattern, int n) {
+    if (!isSingleIntPattern(pattern)) {
+        engine::log("getFormatedString: \"%s\" is not a pattern with one integer conversion", pattern.c_str());
+        return pattern;
+    }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+    int len = std::snprintf(nullptr, 0, pattern.c_str(), n);
+    if (len < 0) return pattern;
+    std::vector<char> buf(static_cast<size_t>(len) + 1);
+    std::snprintf(buf.data(), buf.size(), pattern.c_str(), n);
+#pragma GCC diagnostic pop
+    return std::string(buf.data(), static_cast<size_t>(len));
+}
+
+bool isObjectIntersect(const engine::Vec2& point, engine::Node* object, engine::Node* space) {
+    if (!object || !space) return false;
+    engine::Node* parent = object->getParent();
+    if (parent == space) return object->getBoundingBox().containsPoint(point);
+    // Elsewhere in the tree the object counts as its unscaled size centred on its position.
+    engine::Vec2 world = parent ? parent->convertToWorldSpace(object->getPosition()) : object->getPosition();
+    engine::Vec2 q = space->convertToNodeSpace(world);
+    const engine::Size& s = object->getContentSize();
+    engine::Rect r(q.x - s.width / 2, q.y - s.height / 2, s.width, s.height);
+    return r.containsPoint(point);
+}
+
+// --- particles ------------------------------------------------------------------------------------
+
+engine::ParticleSystem* AddParticle(engine::Node* parent, const std::string& plistFile,
+                                    const engine::Vec2& position, bool stopAtOnce, bool removeWhenFinished,
+                                    int zOrder) {
+    if (!parent) {
+        engine::log("AddParticle: no parent for %s", plistFile.c_str());
+        return nullptr;
+    }
+    engine::ParticleSystem* system = engine::ParticleSystem::create(plistFile);
+    system->setPosition(position);
+    parent->addChild(system, zOrder);
+    system->setAutoRemoveOnFinish(removeWhenFinished);
+    if (stopAtOnce) system->stopSystem();
+    return system;
+}
