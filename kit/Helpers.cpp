@@ -10,6 +10,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Node.h"
@@ -157,6 +158,24 @@ bool isObjectIntersect(const engine::Vec2& point, engine::Node* object, engine::
 }
 
 // --- particles ------------------------------------------------------------------------------------
+
+engine::Label* createLabel(engine::Node* parent, const std::string& text, const std::string& fontFile, float x,
+                           float y, float fontSize, const engine::Color3B& color, int tag) {
+    if (!parent) {
+        engine::log("createLabel: no parent for \"%s\"", text.c_str());
+        return nullptr;
+    }
+    engine::Label* label = engine::Label::createWithTTF(text, fontFile, fontSize, engine::Size::ZERO,
+                                                        engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
+    label->setAnchorPoint(engine::Vec2(0.5f, 0.7f));
+    label->setPosition(x, y);
+    label->setScaleX(DesignScale::x());
+    label->setScaleY(DesignScale::y());
+    label->setColor(color);
+    label->setTag(tag);
+    parent->addChild(label, 1);
+    return label;
+}
 
 engine::ParticleSystem* AddParticle(engine::Node* parent, const std::string& plistFile,
                                     const engine::Vec2& position, bool stopAtOnce, bool removeWhenFinished,

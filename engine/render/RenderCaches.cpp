@@ -3,6 +3,7 @@
 #include "engine/render/GLProgramCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/AnimationCache.h"
+#include "engine/scene/FontCache.h"
 #include "engine/scene/SpriteFrameCache.h"
 
 namespace engine {
@@ -12,6 +13,7 @@ void purgeRenderCaches() {
     SpriteFrameCache::destroyInstance();
     TextureCache::destroyInstance();
     GLProgramCache::destroyInstance();
+    FontCache::destroyInstance();
 }
 
 }  // namespace engine

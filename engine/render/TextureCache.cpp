@@ -6,11 +6,13 @@
 #include "engine/base/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/TextLayout.h"
 
 namespace engine {
 namespace {
 TextureCache* g_cache = nullptr;
-TextureCache::PlaceholderPainter g_painter;
+// The file name is written across every placeholder unless someone installs another painter.
+TextureCache::PlaceholderPainter g_painter = &TextLayout::paintPlaceholderName;
 
 // Placeholder colours: a pink-violet box inside a dark frame.
 constexpr Color4B kPlaceholderFill{230, 80, 200, 255};

@@ -1,12 +1,46 @@
 #include "engine/skeleton/SkeletonNode.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Label.h"
 #include "engine/skeleton/AtlasAttachmentLoader.h"
 #include "engine/skeleton/SkeletonJson.h"
 
 namespace engine {
 namespace {
+
+// Page pictures come from the texture cache (a missing one draws as the placeholder picture).
+RefPtr<Ref> loadPageTexture(const AtlasPage& page) {
+    Texture2D* t = TextureCache::getInstance()->addImage(page.path);
+    if (!t) return nullptr;
+    if (page.magFilter == AtlasFilter::Nearest)
+        t->setAliasTexParameters();
+    else
+        t->setAntiAliasTexParameters();
+    return RefPtr<Ref>(t);
+}
+
+void installPageLoader() {
+    if (!Atlas::getDefaultTextureLoader()) Atlas::setDefaultTextureLoader(&loadPageTexture);
+}
+
+// Slot blend modes for premultiplied colours.
+BlendFunc blendFor(BlendMode mode) {
+    switch (mode) {
+        case BlendMode::Additive: return {GLBlend::ONE, GLBlend::ONE};
+        case BlendMode::Multiply: return {GLBlend::DST_COLOR, GLBlend::ONE_MINUS_SRC_ALPHA};
+        case BlendMode::Screen: return {GLBlend::ONE, GLBlend::ONE_MINUS_SRC_COLOR};
+        case BlendMode::Normal: break;
+    }
+    return BlendFunc::ALPHA_PREMULTIPLIED;
+}
+
+uint8_t unitToByte(float f) { return static_cast<uint8_t>(std::lround(std::clamp(f, 0.f, 1.f) * 255.f)); }
 
 Rect placeholderBox() {
     return Rect(-SkeletonNode::kPlaceholderWidth / 2, 0.f, SkeletonNode::kPlaceholderWidth,
@@ -16,6 +50,7 @@ Rect placeholderBox() {
 }  // namespace
 
 void SkeletonNode::initWithData(SkeletonData* data, bool ownsData, const std::string& placeholderText) {
+    installPageLoader();
     _placeholder = data == nullptr;
     _ownsData = data != nullptr && ownsData;
     _placeholderText = placeholderText;
@@ -125,28 +160,56 @@ void SkeletonNode::buildDrawBatches(const AffineTransform& transform, std::vecto
 
 void SkeletonNode::draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) {
     if (!renderer) return;
+    const float g = Renderer::globalZOf(this);
     if (_placeholder) {
-        // a tinted box with a frame, standing on the origin
-        AffineTransform box = transform.translated(-kPlaceholderWidth / 2, 0.f);
-        float g = getGlobalZOrder();
-        uint8_t a = getDisplayedOpacity();
-        renderer->drawSolidRect(box, Size(kPlaceholderWidth, kPlaceholderHeight),
-                                Color4B(200, 60, 160, static_cast<uint8_t>(a * 96 / 255)), g);
-        const float w = 6.f;
-        Color4B frame(200, 60, 160, a);
-        renderer->drawSolidRect(box, Size(kPlaceholderWidth, w), frame, g);
-        renderer->drawSolidRect(box.translated(0, kPlaceholderHeight - w), Size(kPlaceholderWidth, w), frame, g);
-        renderer->drawSolidRect(box, Size(w, kPlaceholderHeight), frame, g);
-        renderer->drawSolidRect(box.translated(kPlaceholderWidth - w, 0), Size(w, kPlaceholderHeight), frame, g);
-        // RENDERER-WIRING: draw _placeholderText centred in the box once the engine has labels.
+        drawPlaceholder(renderer, transform, g);
         return;
     }
-    buildDrawBatches(transform, _batches);
-    // RENDERER-WIRING: hand each batch to the renderer's textured-triangle entry, e.g.
-    //   renderer->drawTriangles(batch.texture, blendFor(batch.blend), batch.vertices, batch.indices, g)
-    // (premultiply the vertex colours if the page textures are premultiplied). The renderer has
-    // no such entry yet, so the batches are built and nothing is drawn.
+    buildDrawBatches(AffineTransform::IDENTITY, _batches);
+    for (const SkeletonDrawBatch& batch : _batches) {
+        auto* texture = dynamic_cast<Texture2D*>(batch.texture);
+        if (!texture || batch.vertices.empty() || batch.indices.empty()) continue;  // a page without a picture
+        _vertices.resize(batch.vertices.size());
+        for (size_t i = 0; i < batch.vertices.size(); ++i) {
+            const SkeletonVertex& v = batch.vertices[i];
+            float a = std::clamp(v.color.a, 0.f, 1.f);
+            _vertices[i] = {v.x, v.y, v.u, v.v,
+                            Color4B(unitToByte(v.color.r * a), unitToByte(v.color.g * a), unitToByte(v.color.b * a),
+                                    unitToByte(a))};
+        }
+        DrawState s;
+        s.texture = texture;
+        s.blend = blendFor(batch.blend);
+        s.globalZ = g;
+        renderer->drawTriangles(transform, _vertices.data(), _vertices.size(), batch.indices.data(),
+                                batch.indices.size(), s);
+    }
     (void)flags;
+}
+
+void SkeletonNode::drawPlaceholder(Renderer* renderer, const AffineTransform& transform, float g) {
+    // a tinted box with a frame, standing on the origin, with the name of what is missing
+    AffineTransform box = transform.translated(-kPlaceholderWidth / 2, 0.f);
+    uint8_t a = getDisplayedOpacity();
+    renderer->drawSolidRect(box, Size(kPlaceholderWidth, kPlaceholderHeight),
+                            Color4B(200, 60, 160, static_cast<uint8_t>(a * 96 / 255)), g);
+    const float w = 6.f;
+    Color4B frame(200, 60, 160, a);
+    renderer->drawSolidRect(box, Size(kPlaceholderWidth, w), frame, g);
+    renderer->drawSolidRect(box.translated(0, kPlaceholderHeight - w), Size(kPlaceholderWidth, w), frame, g);
+    renderer->drawSolidRect(box, Size(w, kPlaceholderHeight), frame, g);
+    renderer->drawSolidRect(box.translated(kPlaceholderWidth - w, 0), Size(w, kPlaceholderHeight), frame, g);
+    if (_placeholderText.empty()) return;
+    if (!_placeholderLabel) {
+        std::string name = _placeholderText;
+        size_t slash = name.find_last_of('/');
+        if (slash != std::string::npos && slash + 1 < name.size()) name = name.substr(slash + 1);
+        _placeholderLabel = Label::createWithSystemFont(name, "DejaVu Sans", 36, Size(kPlaceholderWidth - 40, 0),
+                                                        TextHAlignment::CENTER, TextVAlignment::CENTER);
+        _placeholderLabel->setPosition(0, kPlaceholderHeight / 2);
+    }
+    _placeholderLabel->setOpacity(a);
+    _placeholderLabel->draw(renderer, transform.concat(_placeholderLabel->getNodeToParentTransform()), 0);
 }
 
 }  // namespace engine

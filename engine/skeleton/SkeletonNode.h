@@ -6,6 +6,10 @@
 // with its children like any node, and runs actions like any node.
 //
 // The skeleton's root stands at the node's origin; skeleton space is y up, as node space is.
+// Attachments are drawn as textured triangles, one renderer command per run of slots that
+// share an atlas page and a blend mode, with the slot colour (its alpha included) times the
+// node's displayed colour and opacity. Page pictures come from the texture cache unless the
+// atlas was given a loader of its own (a missing picture shows as the placeholder picture).
 //
 // When the files are missing or damaged the node is a placeholder: an empty skeleton with no
 // animations (every duration is 0, every look-up finds nothing), drawn as a labelled
@@ -15,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/RenderTypes.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Atlas.h"
@@ -88,6 +94,7 @@ public:
 protected:
     SkeletonNode() = default;
     void initWithData(SkeletonData* data, bool ownsData, const std::string& placeholderText);
+    void drawPlaceholder(Renderer* renderer, const AffineTransform& transform, float globalZ);
 
 private:
     std::unique_ptr<Skeleton> _skeleton;
@@ -97,6 +104,8 @@ private:
     bool _ownsData = false;
     std::string _placeholderText;
     std::vector<SkeletonDrawBatch> _batches;
+    std::vector<Vertex> _vertices;       // one batch as the renderer takes it
+    RefPtr<Label> _placeholderLabel;     // the placeholder's text, drawn with the box
 };
 
 }  // namespace engine

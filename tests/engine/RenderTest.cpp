@@ -323,6 +323,44 @@ TEST_F(Render, TrianglesDrawAndBadIndicesAreDropped) {
 }
 
 #ifndef NDEBUG
+namespace {
+/// A node whose next draw, once armed, leaves a GL error behind, as a faulty drawing call would.
+class GLErrorNode : public Node {
+public:
+    static GLErrorNode* create() { return make<GLErrorNode>(); }
+    bool armed = false, fired = false;
+    void draw(Renderer*, const AffineTransform&, uint32_t) override {
+        if (!armed || fired) return;
+        fired = true;
+        glEnable(0x1234);  // not a capability: GL_INVALID_ENUM
+    }
+};
+}  // namespace
+
+// The renderer looks for GL errors on its own way through a frame: an error left by a draw is
+// logged once with the operation after which it was seen, the frame still shows, and the next
+// clean frame logs nothing.
+TEST_F(Render, GLErrorsDuringAFrameAreFoundByTheRenderer) {
+    pictures.write("red10.png", 10, 10, kRed);
+    auto* scene = Scene::create();
+    auto* bad = GLErrorNode::create();
+    scene->addChild(bad);
+    auto* s = Sprite::create("red10.png");
+    s->setPosition(105, 205);
+    scene->addChild(s);
+    runScene(scene);
+    logs.clear();
+    bad->armed = true;
+    drawFrame();
+    ASSERT_TRUE(bad->fired);
+    EXPECT_EQ(logs.count("GL error 0x0500 after "), 1u) << logs.dump();
+    EXPECT_EQ(countPixels(100, 200, 110, 210, kRed, 0), 100);
+    logs.clear();
+    drawFrame();
+    EXPECT_EQ(logs.count("GL error"), 0u) << logs.dump();
+    EXPECT_EQ(countPixels(100, 200, 110, 210, kRed, 0), 100);
+}
+
 TEST_F(Render, GLErrorsAreLoggedWithTheOperation) {
     glEnable(0x1234);  // not a capability
     GLRenderer::checkGLError("probing glEnable");

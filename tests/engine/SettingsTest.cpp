@@ -164,6 +164,9 @@ TEST_F(Settings, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
         EXPECT_TRUE(store.getKeys().empty());
         EXPECT_EQ(logs.lines().size(), 1u) << logs.dump();
         EXPECT_EQ(logs.count("damaged"), 1u);
+        // The line names the file and where it went, so a player's report can be followed up.
+        EXPECT_TRUE(logs.contains("'" + storePath() + "'")) << logs.dump();
+        EXPECT_TRUE(logs.contains("'" + storePath() + ".damaged-1'")) << logs.dump();
         EXPECT_FALSE(TempDir::exists(storePath()));
         ASSERT_TRUE(TempDir::exists(storePath() + ".damaged-1"));
         EXPECT_EQ(TempDir::read(storePath() + ".damaged-1"), c.bytes);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
 #include "kit/Helpers.h"
 #include "tests/support/Headless.h"
 
@@ -134,6 +136,24 @@ TEST(KitFormatedString, FillsTheOneIntegerConversion) {
         EXPECT_EQ(getFormatedString(c.pattern, c.n), c.expected);
     }
     EXPECT_EQ(logs.count("getFormatedString"), 6u);
+}
+
+TEST_F(KitHitTest, CreateLabelPlacesATaggedLabelAtZOne) {
+    auto* layer = Layer::create();
+    Label* label = createLabel(layer, "Do you want to exit?", "arial.ttf", 384, 600, 40, Color3B::WHITE, 77);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getParent(), layer);
+    EXPECT_EQ(label->getLocalZOrder(), 1);
+    EXPECT_EQ(label->getTag(), 77);
+    EXPECT_EQ(label->getPosition(), Vec2(384, 600));
+    EXPECT_EQ(label->getAnchorPoint(), Vec2(0.5f, 0.7f));
+    EXPECT_FLOAT_EQ(label->getScaleX(), 1.f);
+    EXPECT_FLOAT_EQ(label->getScaleY(), 1.f);
+    EXPECT_EQ(label->getColor(), Color3B::WHITE);
+    EXPECT_EQ(label->getString(), "Do you want to exit?");
+    // the font is absent here: the fallback still measures the text
+    EXPECT_GT(label->getContentSize().width, 0.f);
+    EXPECT_EQ(createLabel(nullptr, "x", "arial.ttf", 0, 0, 10, Color3B::WHITE, 1), nullptr);
 }
 
 }  // namespace

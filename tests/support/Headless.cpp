@@ -12,6 +12,11 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/GLView.h"
 
+// Leaks the sanitizer must not count against the tests: fontconfig loses a few bytes while it
+// parses its configuration, once per process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
 namespace testsupport {
 
 LogCapture::LogCapture() {
