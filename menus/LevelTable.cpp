@@ -1,0 +1,61 @@
+#include "menus/LevelTable.h"
+
+#include <array>
+
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine_additions/SceneAnchor.h"
+#include "menus/LevelValues.h"
+#include "menus/TemplateLevel.h"
+
+namespace {
+
+using Id = LevelSceneId;
+
+// One line per level. A level whose scene class has not been written yet opens the template
+// scene with that level's values; its entry becomes `&ClassName::createScene` when it lands.
+constexpr std::array<LevelSceneFactory, kLevelCount> kLevelTable = {
+    &TemplateLevel::createSceneOf<Id::Wakeup>,                        // 1
+    &TemplateLevel::createSceneOf<Id::Phase2_BreakFast>,              // 2
+    &TemplateLevel::createSceneOf<Id::Phase3>,                        // 3
+    &TemplateLevel::createSceneOf<Id::SpaView>,                       // 4
+    &TemplateLevel::createSceneOf<Id::Phase5_MakeupView>,             // 5
+    &TemplateLevel::createSceneOf<Id::PedicureView>,                  // 6
+    &TemplateLevel::createSceneOf<Id::NailPaint_Feet_Main>,           // 7
+    &TemplateLevel::createSceneOf<Id::ManiCure>,                      // 8
+    &TemplateLevel::createSceneOf<Id::NailPaint_Hand_Main>,           // 9
+    &TemplateLevel::createSceneOf<Id::Phase10_DressupView>,           // 10
+    &TemplateLevel::createSceneOf<Id::Phase11_PhotoShoot>,            // 11
+    &TemplateLevel::createSceneOf<Id::Phase12_FindDairy>,             // 12
+    &TemplateLevel::createSceneOf<Id::Phase13_bedroomCleaning>,       // 13
+    &TemplateLevel::createSceneOf<Id::phase14_carRepairView>,         // 14
+    &TemplateLevel::createSceneOf<Id::Phase15_DressupRoom_Cleaning>,  // 15
+    &TemplateLevel::createSceneOf<Id::Phase16_ShootingItems>,         // 16
+    &TemplateLevel::createSceneOf<Id::Phase17_AwardView>,             // 17
+    &TemplateLevel::createSceneOf<Id::Phase19_GymView>,               // 18
+    &TemplateLevel::createSceneOf<Id::Phase20_JushView>,              // 19
+    &TemplateLevel::createSceneOf<Id::Swimming_PhotoShoot>,           // 20
+};
+
+}  // namespace
+
+LevelSceneFactory levelSceneFactory(int level) {
+    if (level < 1 || level > kLevelCount) return nullptr;
+    return kLevelTable[static_cast<size_t>(level - 1)];
+}
+
+engine::Scene* createLevelScene(int level) {
+    LevelSceneFactory factory = levelSceneFactory(level);
+    return factory ? factory() : nullptr;
+}
+
+engine::Scene* createLevelSelectionScene() {
+    // Until level selection is written: an empty scene with a layer named for it.
+    engine::Scene* scene = SceneAnchor::createScene();
+    if (!scene) return nullptr;
+    if (engine::Layer* layer = engine::Layer::create()) {
+        layer->setName("LevelScreen");
+        scene->addChild(layer);
+    }
+    return scene;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The level table: level number (1 to 20) to the first scene of that level. Level selection and
+// the panel's replay both build levels through it. Also the factory of the level-selection
+// scene, which the panel's home and the exit popup's yes go to.
+namespace engine {
+class Scene;
+}
+
+/// A scene factory of the table (a level class's static createScene).
+using LevelSceneFactory = engine::Scene* (*)();
+
+/// A new scene of the level's first scene class; nullptr for a number outside 1 to 20.
+engine::Scene* createLevelScene(int level);
+
+/// The table entry of a level; nullptr outside 1 to 20.
+LevelSceneFactory levelSceneFactory(int level);
+
+/// A new level-selection scene (it opens on the page that holds `WhichLevel`).
+engine::Scene* createLevelSelectionScene();

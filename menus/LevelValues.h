@@ -1,0 +1,109 @@
+#pragma once
+// The per-scene values of the level template, in one table: for each of the 22 level scene
+// classes its level number, screen name, panel and particle-layer z-orders, its story (sentence,
+// voice, number of "Lipsing" repeats, heights, backdrop, text layout, where a skip parks the
+// character), its timings and its praise lines. The level scenes read their record through
+// `levelSceneRecord`; nothing else holds these numbers.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "engine/base/Types.h"
+
+/// The 22 level scene classes, in level order (second scenes right after their first).
+enum class LevelSceneId : int {
+    Wakeup,
+    P2_TeethBrush,
+    Phase2_BreakFast,
+    Phase3,
+    SpaView,
+    Phase5_MakeupView,
+    PedicureView,
+    NailPaint_Feet_Main,
+    ManiCure,
+    NailPaint_Hand_Main,
+    Phase10_DressupView,
+    Phase11_PhotoShoot,
+    Phase12_FindDairy,
+    Phase13_bedroomCleaning,
+    phase14_carRepairView,
+    Phase15_DressupRoom_Cleaning,
+    Phase16_ShootingItems,
+    Phase16_ShootingView,
+    Phase17_AwardView,
+    Phase19_GymView,
+    Phase20_JushView,
+    Swimming_PhotoShoot,
+};
+
+inline constexpr int kLevelSceneCount = 22;
+inline constexpr int kLevelCount = 20;
+
+/// A story height: `base` + (`Hight_Add` when `withHightAdd`) - `I5_Width`, evaluated when the
+/// story is built, since the layout offsets are fixed at start-up.
+struct StoryHeight {
+    float base = -640.f;
+    bool withHightAdd = false;
+    float value() const;
+};
+
+enum class StoryKind : uint8_t {
+    None,      ///< no story popup (the two second scenes)
+    Template,  ///< the template's talking character
+    Own,       ///< the level tells a story of its own (level 12)
+};
+
+/// The template story of one level.
+struct StoryValues {
+    std::string_view sentence;
+    std::string_view voice;
+    int lipsingRepeats = 2;        ///< n: how often "Lipsing" is queued
+    StoryHeight startHeight;       ///< y0: where the character waits off-screen
+    StoryHeight walkHeight;        ///< y1: where it walks in and out
+    StoryHeight skipHeight;        ///< where a skip parks it (x 1700)
+    uint8_t backdropOpacity = 230;
+    int backdropZ = 100;
+    int characterZ = 100;
+    bool bubbleWithHightAdd = false;  ///< the bubble stands at y 1400 + `Hight_Add`, else 1400
+    float textSize = 33.f;
+    engine::Vec2 textPosition{190.f, 170.f};  ///< in the bubble's space
+    engine::Size textBox{300.f, 250.f};
+};
+
+/// The bubble's place in the character's space.
+engine::Vec2 storyBubblePosition(const StoryValues& v);
+
+/// Which praise lines a level's `appriciation` picks from (the chosen index is r mod count).
+enum class PraiseSet : uint8_t { None, Breakfast, Basic, BasicPlusIntelligent, Makeover };
+
+enum class PraiseRule : uint8_t {
+    Plain,         ///< plays the line
+    StopPrevious,  ///< first stops the line it played last
+    Guarded,       ///< nothing while the praise guard runs an action; else a 2 s guard, then the line
+};
+
+struct LevelSceneRecord {
+    LevelSceneId id;
+    int level;                     ///< 1 to 20
+    bool secondScene;
+    std::string_view className;
+    std::string_view screenName;   ///< reported to analytics at set-up
+    int panelZ;
+    std::optional<int> particleZ;  ///< the `ParticleSetup` layer, where the class has one
+    StoryKind story;
+    StoryValues storyValues;       ///< meaningful for StoryKind::Template
+    std::optional<float> startVocalDelay;  ///< `Start_Vocal` once after this many seconds
+    float keyBackDelay;            ///< `EnableKeyBack` once after this many seconds
+    PraiseSet praise;
+    PraiseRule praiseRule;
+};
+
+/// The record of one scene class.
+const LevelSceneRecord& levelSceneRecord(LevelSceneId id);
+/// The first scene class of a level (1 to 20); nullopt outside.
+std::optional<LevelSceneId> firstSceneOfLevel(int level);
+/// Every record, in level order.
+std::span<const LevelSceneRecord> allLevelSceneRecords();
+/// The praise lines of a set (empty for None).
+std::span<const std::string_view> praiseLines(PraiseSet set);

@@ -1,0 +1,313 @@
+#include "menus/PhaseLayer.h"
+
+#include <cstdio>
+
+#include "app/Globals.h"
+#include "bridge/GoogleAnalytics.h"
+#include "bridge/demoClass.h"
+#include "engine/actions/Actions.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListenerKeyboard.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/skeleton/SkeletonNode.h"
+#include "engine_additions/SceneAnchor.h"
+#include "engine_additions/SkeletonDataCache.h"
+#include "kit/Helpers.h"
+#include "kit/ParticleSetup.h"
+#include "menus/MenuLabels.h"
+#include "menus/SettingPanel.h"
+
+namespace {
+
+constexpr const char* kBackdropPicture = "PopUp_Bg.png";
+constexpr const char* kBubblePicture = "P2_popup.png";
+constexpr const char* kCharacterSkeleton = "Lumazel.json";
+constexpr const char* kCharacterAtlas = "Lumazel.atlas";
+constexpr const char* kStoryFont = "arial.ttf";
+constexpr const char* kIdle = "Idle";
+constexpr const char* kLipsing = "Lipsing";
+constexpr int kStoryTrack = 1;
+constexpr int kStoryTextZ = 5;
+constexpr float kBackdropScale = 1.5f;
+constexpr float kCharacterScale = 0.8f;
+constexpr float kBubbleScale = 1.1f;
+constexpr float kFade = 0.5f;
+constexpr float kWalkOut = 0.5f;
+constexpr float kSpeechTail = 1.5f;  // after the last "Lipsing", before the walk-out
+constexpr float kPraiseGuardSeconds = 2.f;
+
+}  // namespace
+
+PhaseLayer::PhaseLayer(LevelSceneId id) : _id(id) {}
+
+engine::Scene* PhaseLayer::sceneWithLayer(PhaseLayer* layer) {
+    engine::Scene* scene = SceneAnchor::createScene();
+    if (scene && layer) scene->addChild(layer);
+    return scene;
+}
+
+const LevelSceneRecord& PhaseLayer::getRecord() const { return levelSceneRecord(_id); }
+
+// --- set-up ------------------------------------------------------------------------------------
+
+bool PhaseLayer::init() {
+    if (!Layer::init()) return false;
+    const LevelSceneRecord& r = getRecord();
+    GoogleAnalytics::sendScreen(std::string(r.screenName));
+    demoClass::ORUPromotion_ShowHomeScreenPopup(false);
+    demoClass::ORUPromotion_HideMoreButton();
+    addPanel();
+    if (!buildLevel()) return false;
+    addParticleLayer();
+    buildStoryNodes();
+    scheduleOpening();
+    armInput();
+    if (isIphone5) setScaleY(0.8f);
+    return true;
+}
+
+void PhaseLayer::addPanel() {
+    _panel = SettingPanel::create();
+    if (!_panel) return;
+    addChild(_panel, getRecord().panelZ);
+    // Story levels keep the buttons hidden until the story is over; second scenes show them.
+    if (getRecord().story != StoryKind::None) _panel->hideUI();
+}
+
+void PhaseLayer::addParticleLayer() {
+    const auto& z = getRecord().particleZ;
+    if (!z) return;
+    _particleSetup = ParticleSetup::create();
+    if (_particleSetup) addChild(_particleSetup, *z);
+}
+
+void PhaseLayer::buildStoryNodes() {
+    const LevelSceneRecord& r = getRecord();
+    if (r.story != StoryKind::Template) return;
+    const StoryValues& v = r.storyValues;
+
+    _storyBackdrop = createSprite(this, kBackdropPicture, 384.f, 512.f, v.backdropZ);
+    if (_storyBackdrop) {
+        _storyBackdrop->setScale(kBackdropScale);
+        _storyBackdrop->setOpacity(v.backdropOpacity);
+        _storyBackdrop->setVisible(false);
+    }
+
+    _storyCharacter = SkeletonDataCache::createWithFile(kCharacterSkeleton, kCharacterAtlas);
+    if (_storyCharacter) {
+        _storyCharacter->setScale(kCharacterScale);
+        _storyCharacter->setPosition(kStoryOffX, v.startHeight.value());
+        addChild(_storyCharacter, v.characterZ);
+
+        _storyBubble = createSprite(_storyCharacter, kBubblePicture, storyBubblePosition(v));
+        if (_storyBubble) {
+            _storyBubble->setScale(kBubbleScale);
+            _storyBubble->setOpacity(0);
+            _storyText = createBoxedLabel(_storyBubble, std::string(v.sentence), kStoryFont, v.textPosition,
+                                          v.textSize, engine::Color3B::BLACK, v.textBox, LabelAlign::LeftTop);
+            if (_storyText) {
+                _storyText->setLocalZOrder(kStoryTextZ);
+                _storyText->setOpacity(0);
+            }
+        }
+    }
+}
+
+void PhaseLayer::scheduleOpening() {
+    const LevelSceneRecord& r = getRecord();
+    if (r.startVocalDelay) scheduleOnce(schedule_selector(PhaseLayer::Start_Vocal), *r.startVocalDelay);
+    if (r.story == StoryKind::Template && !schedulesStoryItself())
+        scheduleOnce(schedule_selector(PhaseLayer::CharacterEnter), kStoryDelay);
+}
+
+void PhaseLayer::armInput() {
+    engine::EventDispatcher* dispatcher = getEventDispatcher();
+
+    _keyListener = engine::EventListenerKeyboard::create();
+    _keyListener->onKeyReleased = [this](engine::EventKeyboard::KeyCode code, engine::Event* e) {
+        onKeyReleased(code, e);
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(_keyListener, this);
+    _keyListener->setEnabled(false);
+    scheduleOnce(schedule_selector(PhaseLayer::EnableKeyBack), getRecord().keyBackDelay);
+
+    _touchListener = engine::EventListenerTouchOneByOne::create();
+    _touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return touchBegan(t, e); };
+    _touchListener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) {
+        touchPoint = convertTouchToNodeSpace(t);
+        onTouchMoved(t, e);
+    };
+    _touchListener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) {
+        touchPoint = convertTouchToNodeSpace(t);
+        onTouchEnded(t, e);
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
+    dispatcher->setEnabled(true);
+}
+
+void PhaseLayer::onExit() {
+    // A scene that goes while its story runs must not leave the flag set for the next one.
+    if (_storyRunning) {
+        _storyRunning = false;
+        Is_Story_Popup = false;
+    }
+    Layer::onExit();
+}
+
+// --- story ---------------------------------------------------------------------------------------
+
+void PhaseLayer::CharacterEnter(float) {
+    const LevelSceneRecord& r = getRecord();
+    if (r.story != StoryKind::Template || !_storyCharacter || _storyRunning) return;
+    const StoryValues& v = r.storyValues;
+
+    _storyRunning = true;
+    Is_Story_Popup = true;
+    if (_storyBackdrop) _storyBackdrop->setVisible(true);
+
+    const float walkY = v.walkHeight.value();
+    _storyCharacter->stopAllActions();
+    _storyCharacter->setPosition(kStoryOffX, v.startHeight.value());
+    _storyCharacter->setAnimation(kStoryTrack, kIdle, false);
+
+    const float t = GetAnimationDuration(_storyCharacter, kIdle) / 2.f;
+    const float speech = static_cast<float>(v.lipsingRepeats) * GetAnimationDuration(_storyCharacter, kLipsing);
+    const int repeats = v.lipsingRepeats;
+    engine::SkeletonNode* character = _storyCharacter;
+
+    _storyCharacter->runAction(engine::Sequence::create(
+        engine::MoveTo::create(t, engine::Vec2(kStoryStandX, walkY)), engine::CallFunc::create([character, repeats] {
+            character->clearTracks();
+            for (int i = 0; i < repeats; ++i) character->addAnimation(kStoryTrack, kLipsing, false, 0.f);
+        }),
+        engine::DelayTime::create(t + speech + kSpeechTail),
+        engine::MoveTo::create(kWalkOut, engine::Vec2(kStoryOffX, walkY)),
+        engine::CallFunc::create([this] { endStory(); })));
+
+    if (_storyBubble) {
+        const std::string voice(v.voice);
+        _storyBubble->runAction(engine::Sequence::create(
+            engine::DelayTime::create(t), engine::FadeIn::create(kFade),
+            engine::CallFunc::create([voice] { engine::AudioEngine::getInstance()->playEffect(voice); }),
+            engine::DelayTime::create(speech + kFade), engine::FadeOut::create(kFade)));
+    }
+    if (_storyText) {
+        _storyText->runAction(engine::Sequence::create(engine::DelayTime::create(t), engine::FadeIn::create(kFade),
+                                                       engine::DelayTime::create(speech + kFade),
+                                                       engine::FadeOut::create(kFade)));
+    }
+}
+
+void PhaseLayer::endStory() {
+    if (!_storyRunning) return;
+    _storyRunning = false;
+    if (_storyBackdrop) _storyBackdrop->setVisible(false);
+    afterStory();
+    if (_panel) _panel->showUI();
+    Is_Story_Popup = false;
+}
+
+void PhaseLayer::skipStory() {
+    // The skip button acts 0.2 s after its tap; by then the story may have ended on its own,
+    // and running the after-story step a second time would start the level's play twice.
+    if (!_storyRunning) return;
+    _storyRunning = false;
+
+    engine::AudioEngine::getInstance()->stopAllEffects();
+    Is_Story_Popup = false;
+    if (_storyBackdrop) _storyBackdrop->setVisible(false);
+    if (_panel) _panel->showUI();
+
+    if (_storyCharacter) _storyCharacter->stopAllActions();
+    if (_storyBubble) {
+        _storyBubble->stopAllActions();
+        _storyBubble->setOpacity(0);
+    }
+    if (_storyText) {
+        _storyText->stopAllActions();
+        _storyText->setOpacity(0);
+    }
+    if (_storyCharacter) {
+        _storyCharacter->clearTracks();
+        _storyCharacter->setPosition(kStoryOffX, getRecord().storyValues.skipHeight.value());
+    }
+    afterStory();
+}
+
+bool PhaseLayer::isStoryBusy() const {
+    if (_storyCharacter && _storyCharacter->getNumberOfRunningActions() > 0) return true;
+    return _storyBackdrop && _storyBackdrop->isVisible();
+}
+
+// --- praise ---------------------------------------------------------------------------------------
+
+void PhaseLayer::appriciation() {
+    const LevelSceneRecord& r = getRecord();
+    auto lines = praiseLines(r.praise);
+    if (lines.empty()) return;
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    switch (r.praiseRule) {
+        case PraiseRule::StopPrevious:
+            if (_praiseEffectId != 0) audio->stopEffect(_praiseEffectId);
+            break;
+        case PraiseRule::Guarded: {
+            engine::Node* guard = praiseGuard;
+            if (!guard) {
+                if (!_ownPraiseGuard) {
+                    _ownPraiseGuard = engine::Node::create();
+                    _ownPraiseGuard->setVisible(false);
+                    addChild(_ownPraiseGuard);
+                }
+                guard = _ownPraiseGuard;
+            }
+            if (guard->getNumberOfRunningActions() > 0) return;
+            guard->runAction(engine::DelayTime::create(kPraiseGuardSeconds));
+            break;
+        }
+        case PraiseRule::Plain: break;
+    }
+    const uint32_t pick = engine::random32() % static_cast<uint32_t>(lines.size());
+    _praiseEffectId = audio->playEffect(std::string(lines[pick]));
+}
+
+// --- input -----------------------------------------------------------------------------------------
+
+void PhaseLayer::EnableTouch(float) {
+    if (_touchListener) _touchListener->setEnabled(true);
+}
+
+void PhaseLayer::DisableTouch(float) {
+    if (_touchListener) _touchListener->setEnabled(false);
+}
+
+void PhaseLayer::EnableKeyBack(float) {
+    if (_keyListener) _keyListener->setEnabled(true);
+}
+
+void PhaseLayer::DisableKeyBack(float) {
+    if (_keyListener) _keyListener->setEnabled(false);
+}
+
+bool PhaseLayer::touchBegan(engine::Touch* touch, engine::Event* event) {
+    touchPoint = convertTouchToNodeSpace(touch);
+    if (_panel && _panel->isPopupOpen()) return false;
+    return onTouchBegan(touch, event);
+}
+
+bool PhaseLayer::onTouchBegan(engine::Touch*, engine::Event*) { return !isStoryBusy(); }
+
+void PhaseLayer::onTouchEnded(engine::Touch*, engine::Event*) { logTouchPosition(touchPoint); }
+
+void PhaseLayer::logTouchPosition(const engine::Vec2& p) {
+    char line[96];
+    std::snprintf(line, sizeof line, "Vec2(POSX*%.0f,POSY*%.0f)", static_cast<double>(p.x), static_cast<double>(p.y));
+    engine::log("%s", line);
+}
+
+int PhaseLayer::getPopupLift() const { return isIphone5 ? I5_Width : 0; }

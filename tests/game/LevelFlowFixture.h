@@ -1,0 +1,174 @@
+#pragma once
+// Shared pieces of the level-flow tests: the game fixture with the tall-screen layout that
+// start-up fixes, fixture assets, a probe level that counts what the template asks of it, and
+// helpers to find nodes on screen and wait for conditions frame by frame.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/Globals.h"
+#include "engine/actions/Actions.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine_additions/SkeletonDataCache.h"
+#include "menus/ExitPopUp.h"
+#include "menus/PhaseLayer.h"
+#include "menus/SettingPanel.h"
+#include "tests/support/FixtureAssets.h"
+#include "tests/support/GameFixture.h"
+
+namespace levelflow {
+
+/// A level that plays nothing of its own and counts what the template and the panel ask of it.
+class ProbeLevel : public PhaseLayer {
+public:
+    static ProbeLevel* create(LevelSceneId id) {
+        auto* p = new ProbeLevel(id);
+        if (p->init()) {
+            p->autorelease();
+            return p;
+        }
+        delete p;
+        return nullptr;
+    }
+
+    void hideOverlayControls() override { ++overlayHidden; }
+    bool onTouchBegan(engine::Touch*, engine::Event*) override {
+        ++touchesBegan;
+        return true;
+    }
+    // Like most levels, the end of a touch brings the panel's buttons back (end of a drag).
+    void onTouchEnded(engine::Touch*, engine::Event*) override {
+        ++touchesEnded;
+        if (getPanel()) getPanel()->showUI();
+    }
+
+    int afterStoryCount = 0;
+    int overlayHidden = 0;
+    int touchesBegan = 0;
+    int touchesEnded = 0;
+    int ticks = 0;                     ///< a schedule of the level, every 0.1 s
+    engine::Sprite* mover = nullptr;   ///< a level sprite moving right forever
+
+protected:
+    explicit ProbeLevel(LevelSceneId id) : PhaseLayer(id) {}
+    bool buildLevel() override {
+        schedule([this](float) { ++ticks; }, 0.1f, "probeTick");
+        mover = engine::Sprite::create();
+        addChild(mover);
+        mover->setPosition(100.f, 500.f);
+        mover->runAction(engine::RepeatForever::create(engine::MoveBy::create(1.f, engine::Vec2(60.f, 0.f))));
+        return true;
+    }
+    void afterStory() override { ++afterStoryCount; }
+};
+
+/// A small emitter that runs forever.
+inline constexpr const char* kShowerPlist = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>maxParticles</key><integer>20</integer>
+<key>duration</key><real>-1</real>
+<key>emitterType</key><integer>0</integer>
+<key>angle</key><real>90</real>
+<key>particleLifespan</key><real>1</real>
+<key>speed</key><real>50</real>
+<key>startParticleSize</key><real>8</real>
+<key>finishParticleSize</key><real>4</real>
+<key>startColorRed</key><real>1</real><key>startColorGreen</key><real>1</real>
+<key>startColorBlue</key><real>1</real><key>startColorAlpha</key><real>1</real>
+<key>finishColorRed</key><real>1</real><key>finishColorGreen</key><real>1</real>
+<key>finishColorBlue</key><real>1</real><key>finishColorAlpha</key><real>0</real>
+<key>blendFuncSource</key><integer>770</integer>
+<key>blendFuncDestination</key><integer>1</integer>
+</dict></plist>
+)";
+
+/// The exit popup among a node's children, or null.
+inline ExitPopUp* exitPopupIn(const engine::Node* node) {
+    for (engine::Node* child : node->getChildren())
+        if (auto* popup = dynamic_cast<ExitPopUp*>(child)) return popup;
+    return nullptr;
+}
+
+class LevelFlowTest : public testsupport::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        SkeletonDataCache::clearMemory();
+        // What start-up fixes on every device.
+        isIphone5 = true;
+        I5_Width = 132;
+        assets = std::make_unique<testsupport::FixtureAssets>();
+        // The popup's particle shower, so that its start shows.
+        assets->writeText("Prtcl_Level_Complete.plist", kShowerPlist);
+    }
+    void TearDown() override {
+        GameFixture::TearDown();  // the scene and its skeletons go first, the cached data after
+        assets.reset();
+    }
+
+    /// The story character with "Idle" of `idle` seconds and "Lipsing" of `lipsing` seconds.
+    void writeStoryCharacter(float idle, float lipsing) {
+        assets->writeSkeleton("Lumazel", {{"Idle", idle}, {"Lipsing", lipsing}});
+    }
+
+    /// Runs a probe level of that scene class as the first scene.
+    ProbeLevel* runProbe(LevelSceneId id) {
+        ProbeLevel* level = ProbeLevel::create(id);
+        EXPECT_NE(level, nullptr);
+        runScene(PhaseLayer::sceneWithLayer(level));
+        return level;
+    }
+
+    /// Steps frame by frame until the condition holds (checked before each frame); the game time
+    /// then, or -1 when `limit` seconds passed without it.
+    double waitFor(const std::function<bool()>& condition, double limit = 30.0) {
+        const double end = now() + limit;
+        while (now() <= end) {
+            if (condition()) return now();
+            step(1);
+        }
+        return condition() ? now() : -1.0;
+    }
+
+    /// The node's centre on screen (design units), where a finger taps it.
+    static engine::Vec2 onScreen(const engine::Node* node) {
+        const engine::Size s = node->getContentSize();
+        return node->convertToWorldSpace(engine::Vec2(s.width / 2.f, s.height / 2.f));
+    }
+    void tapNode(const engine::Node* node) { tap(onScreen(node)); }
+
+    /// The level layer of the running scene (the first PhaseLayer child), or null.
+    PhaseLayer* runningLevel() const {
+        engine::Scene* scene = director()->getRunningScene();
+        if (!scene) return nullptr;
+        for (engine::Node* child : scene->getChildren())
+            if (auto* level = dynamic_cast<PhaseLayer*>(child)) return level;
+        return nullptr;
+    }
+
+    /// Lets the story of a story level end on its own (placeholder character: 2 s after it starts).
+    void finishStory(PhaseLayer* level) {
+        ASSERT_GE(waitFor([&] { return level->isStoryRunning(); }, 3.0), 0.0);
+        ASSERT_GE(waitFor([&] { return !level->isStoryRunning(); }, 60.0), 0.0);
+    }
+
+    /// Opens the level-complete popup with the done button and waits until it is open.
+    void openPopupWithDone(PhaseLayer* level) {
+        tapNode(level->getPanel()->getDoneButton());
+        ASSERT_GE(waitFor([&] { return level->getPanel()->isPopupOpen(); }, 2.0), 0.0);
+    }
+
+    size_t hostCalls(const std::string& method) const { return host->count(method); }
+
+    std::unique_ptr<testsupport::FixtureAssets> assets;
+};
+
+/// One frame at 60 frames per second, and a little: how far a timed event may drift from its
+/// computed time (actions add no time on their first step, timers skip the tick they start in).
+constexpr double kFrameSlack = 2.5 / 60.0;
+
+}  // namespace levelflow
