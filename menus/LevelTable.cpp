@@ -2,9 +2,8 @@
 
 #include <array>
 
-#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
-#include "engine_additions/SceneAnchor.h"
+#include "menus/LevelScreen.h"
 #include "menus/LevelValues.h"
 #include "menus/TemplateLevel.h"
 #include "levels/morning/Phase2_BreakFast.h"
@@ -51,13 +50,4 @@ engine::Scene* createLevelScene(int level) {
     return factory ? factory() : nullptr;
 }
 
-engine::Scene* createLevelSelectionScene() {
-    // Until level selection is written: an empty scene with a layer named for it.
-    engine::Scene* scene = SceneAnchor::createScene();
-    if (!scene) return nullptr;
-    if (engine::Layer* layer = engine::Layer::create()) {
-        layer->setName("LevelScreen");
-        scene->addChild(layer);
-    }
-    return scene;
-}
+engine::Scene* createLevelSelectionScene() { return LevelScreen::createScene(); }
