@@ -1,11 +1,11 @@
-// Levels 2 and 3 played through as a player plays them: opened through the level table as level
-// selection opens them, the story (watched to its end in one, skipped in the other), every button used, the phase burst
+// Levels 2 and 3 played through as a player plays them: the tile tapped on level selection, the
+// story (watched to its end in one, skipped in the other), every button used, the phase burst
 // and the done pulse, done, and the level-complete popup; then home and replay from the popup.
 #include <gtest/gtest.h>
 
 #include "levels/morning/Phase2_BreakFast.h"
 #include "levels/morning/Phase3.h"
-#include "menus/LevelTable.h"
+#include "menus/LevelScreen.h"
 #include "tests/game/MorningLevelsFixture.h"
 
 using namespace morning;
@@ -18,14 +18,20 @@ protected:
         MorningLevelTest::SetUp();
         writeBreakfastAssets();
         writePhase3Assets();
+        for (int n = 1; n <= 20; ++n) assets->writePicture("Levle_No" + std::to_string(n) + ".png", 60, 60);
     }
 
-    /// The level opened as a level-selection tile opens it: `WhichLevel` set, the scene built
-    /// through the level table; the new level layer.
+    /// Level selection on the page of `WhichLevel`, the tile of `level` tapped once the screen
+    /// answers, and the round fade waited out; the new level layer.
     template <class Level>
     Level* openFromLevelSelection(int level) {
-        WhichLevel = level;
-        runScene(createLevelScene(level));
+        runScene(LevelScreen::createScene());
+        LevelScreen* screen = running<LevelScreen>();
+        EXPECT_NE(screen, nullptr);
+        if (!screen) return nullptr;
+        advance(LevelScreen::kBlindSeconds + 0.05);
+        tapNode(screen->tiles[static_cast<size_t>(level - 1)]);
+        EXPECT_GE(waitFor([this] { return running<Level>() != nullptr; }, 3.0), 0.0);
         return running<Level>();
     }
 
@@ -64,17 +70,11 @@ TEST_F(MorningPlayThroughTest, BreakfastFromLevelSelectionToTheDonePopupAndHome)
     tapNode(level->getButton(0));
     EXPECT_EQ(level->getTapCount(), taps);
 
-    // Home: the interstitial and level selection again.
+    // Home: the interstitial and level selection again, on the page of level 2.
     tapNode(panel->getHomeButton());
-    ASSERT_GE(waitFor([this] {
-                  engine::Scene* s = director()->getRunningScene();
-                  return s && !s->isTransition() && running<Phase2_BreakFast>() == nullptr;
-              }, 2.0),
-              0.0);
+    ASSERT_GE(waitFor([this] { return running<LevelScreen>() != nullptr; }, 2.0), 0.0);
     EXPECT_EQ(host->count("showInterstitialAd"), 1u);
-    engine::Scene* selection = director()->getRunningScene();
-    ASSERT_FALSE(selection->getChildren().empty());
-    EXPECT_EQ(selection->getChildren().front()->getName(), "LevelScreen");
+    EXPECT_EQ(running<LevelScreen>()->getPage(), 0);
 }
 
 TEST_F(MorningPlayThroughTest, Level3FromLevelSelectionToTheDonePopupAndReplay) {
