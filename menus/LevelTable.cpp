@@ -6,6 +6,8 @@
 #include "menus/LevelScreen.h"
 #include "menus/LevelValues.h"
 #include "menus/TemplateLevel.h"
+#include "levels/morning/Phase2_BreakFast.h"
+#include "levels/morning/Phase3.h"
 
 namespace {
 
@@ -15,8 +17,8 @@ using Id = LevelSceneId;
 // scene with that level's values; its entry becomes `&ClassName::createScene` when it lands.
 constexpr std::array<LevelSceneFactory, kLevelCount> kLevelTable = {
     &TemplateLevel::createSceneOf<Id::Wakeup>,                        // 1
-    &TemplateLevel::createSceneOf<Id::Phase2_BreakFast>,              // 2
-    &TemplateLevel::createSceneOf<Id::Phase3>,                        // 3
+    &Phase2_BreakFast::createScene,                                   // 2
+    &Phase3::createScene,                                             // 3
     &TemplateLevel::createSceneOf<Id::SpaView>,                       // 4
     &TemplateLevel::createSceneOf<Id::Phase5_MakeupView>,             // 5
     &TemplateLevel::createSceneOf<Id::PedicureView>,                  // 6
