@@ -14,9 +14,9 @@
 #include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
-#include "engine_additions/SceneAnchor.h"
 #include "engine_additions/SceneScaleRule.h"
 #include "engine_additions/SkeletonDataCache.h"
+#include "menus/SplashScreen.h"
 
 namespace {
 GameApplication::ViewMaker& viewMaker() {
@@ -28,7 +28,7 @@ GameApplication::ViewMaker& viewMaker() {
 void GameApplication::setViewMaker(ViewMaker maker) { viewMaker() = std::move(maker); }
 
 // The first scene: an empty one until the splash screen exists.
-engine::Scene* GameApplication::createFirstScene() { return SceneAnchor::createScene(); }
+engine::Scene* GameApplication::createFirstScene() { return SplashScreen::createScene(); }
 
 void GameApplication::initGLContextAttrs() {
     engine::GLContextAttrs attrs;

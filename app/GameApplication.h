@@ -36,7 +36,7 @@ public:
     /// Resumes the director and gives each channel back its volume when its switch is on.
     void applicationWillEnterForeground() override;
 
-    /// The scene start-up runs first.
+    /// The scene start-up runs first: the splash.
     static engine::Scene* createFirstScene();
 
 private:

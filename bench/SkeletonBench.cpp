@@ -1,5 +1,6 @@
-// Skeleton runtime cost: stepping and building the draw data of animated skeletons each frame,
-// and the memory of a node that shares its data against one that reads and owns its own.
+// Skeleton runtime cost: animated skeletons stepped and drawn through the GL renderer on an
+// offscreen surface each frame, the draw data they build without GL, and the memory of a node
+// that shares its data against one that reads and owns its own.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
@@ -11,6 +12,11 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/director/Director.h"
+#include "engine/platform/SDLGLView.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Scene.h"
 #include "engine/skeleton/Atlas.h"
 #include "engine/skeleton/AtlasAttachmentLoader.h"
 #include "engine/skeleton/SkeletonJson.h"
@@ -22,7 +28,8 @@ namespace {
 
 constexpr int kBones = 30;
 
-// A chain of 30 bones, one region per bone, and a 2 s animation keying every bone.
+// A chain of 30 bones, one region per bone, and a 2 s animation keying every bone. The atlas
+// page is a 1024 x 1024 picture written beside it, a different colour per packed region.
 struct Files {
     std::string dir, json, atlas;
     Files() {
@@ -52,6 +59,13 @@ struct Files {
         atlas = dir + "/bench.atlas";
         std::ofstream(json) << j.str();
         std::ofstream(atlas) << a.str();
+        RefPtr<Image> page = Image::createWithSize(1024, 1024);
+        for (int i = 0; i < kBones; ++i) {
+            const Color4B c(uint8_t(60 + 6 * i), uint8_t(255 - 7 * i), uint8_t(40 + 100 * (i % 3)), 255);
+            for (int y = (i / 8) * 120; y < (i / 8) * 120 + 100; ++y)
+                for (int x = (i % 8) * 120; x < (i % 8) * 120 + 100; ++x) page->setPixel(x, y, c);
+        }
+        page->saveToFile(dir + "/bench.png", false);
     }
     ~Files() {
         std::error_code ec;
@@ -73,9 +87,55 @@ size_t heapInUse() { return mallinfo2().uordblks; }
 
 }  // namespace
 
-// Ten animated skeletons stepped one frame (update, pose, world transforms) and their draw data
-// built, as a frame of a scene does.
+// Ten animated skeletons in a running scene, stepped and drawn on the offscreen GL path as a
+// frame of a level does: the scheduler updates them (animation state, pose, world transforms),
+// the renderer draws their triangles from the shared page. The frame is waited for, so the GPU's
+// share is counted too.
 static void BM_TenSkeletonsFrame(benchmark::State& state) {
+    Director::reset();
+    Director* d = Director::getInstance();
+    auto* view = SDLGLView::createOffscreen(Size(768, 1024), "bench");
+    if (!view) {
+        state.SkipWithError("no offscreen GL context");
+        Director::reset();
+        return;
+    }
+    view->setDesignResolutionSize(768, 1024, ResolutionPolicy::EXACT_FIT);
+    d->setOpenGLView(view);
+    GLRenderer* renderer = GLRenderer::create(view);
+    d->setRenderer(renderer);
+    d->setFixedStep(true);
+    {
+        RefPtr<SkeletonData> data = readShared();
+        auto* scene = Scene::create();
+        for (int i = 0; i < 10; ++i) {
+            auto* n = SkeletonNode::createWithData(data);
+            n->setPosition(40.f + 60.f * float(i), 450.f + 70.f * float(i % 5));
+            n->setRotation(60.f + 4.f * float(i));
+            n->setScale(0.8f);
+            n->setAnimation(0, "Wave", true);
+            n->update(0.1f * float(i));  // start them at different points of the animation
+            scene->addChild(n);
+        }
+        d->runWithScene(scene);
+    }
+    d->mainLoop(1.f / 60.f);
+    renderer->finish();
+    for (auto _ : state) {
+        d->mainLoop(1.f / 60.f);
+        renderer->finish();
+    }
+    state.counters["bones"] = kBones;
+    state.counters["draw_calls"] = renderer->lastDrawCalls();
+    Director::reset();
+    AutoreleasePool::current().clear();
+}
+// Real time: the CPU renderer rasterises on threads of its own.
+BENCHMARK(BM_TenSkeletonsFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The CPU side of the same frame without GL: each skeleton updated one frame and its draw data
+// built.
+static void BM_TenSkeletonsDrawData(benchmark::State& state) {
     RefPtr<SkeletonData> data = readShared();
     std::vector<RefPtr<SkeletonNode>> nodes;
     for (int i = 0; i < 10; ++i) {
@@ -98,12 +158,12 @@ static void BM_TenSkeletonsFrame(benchmark::State& state) {
     state.counters["bones"] = kBones;
     state.counters["vertices/frame"] = static_cast<double>(vertices) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_TenSkeletonsFrame);
+BENCHMARK(BM_TenSkeletonsDrawData)->Unit(benchmark::kMicrosecond);
 
 // Heap taken per node: built over shared data (the skeleton instance and state only), or read
 // from the files and owning its atlas, loader and data. Needs the system allocator (a sanitizer
 // build reports 0).
-static void BM_NodeMemory(benchmark::State& state) {
+static void BM_SkeletonNodeMemory(benchmark::State& state) {
     const bool shared = state.range(0) == 1;
     constexpr int kNodes = 20;
     RefPtr<SkeletonData> data = readShared();
@@ -123,5 +183,5 @@ static void BM_NodeMemory(benchmark::State& state) {
     }
     state.counters["bytes/node"] = perNode;
 }
-BENCHMARK(BM_NodeMemory)->Arg(1)->ArgName("shared")->Iterations(20);
-BENCHMARK(BM_NodeMemory)->Arg(0)->ArgName("shared")->Iterations(20);
+BENCHMARK(BM_SkeletonNodeMemory)->Arg(1)->ArgName("shared")->Iterations(20);
+BENCHMARK(BM_SkeletonNodeMemory)->Arg(0)->ArgName("shared")->Iterations(20);

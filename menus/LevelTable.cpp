@@ -2,12 +2,13 @@
 
 #include <array>
 
-#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
-#include "engine_additions/SceneAnchor.h"
-#include "levels/morning/Wakeup.h"
+#include "menus/LevelScreen.h"
 #include "menus/LevelValues.h"
 #include "menus/TemplateLevel.h"
+#include "levels/morning/Phase2_BreakFast.h"
+#include "levels/morning/Phase3.h"
+#include "levels/morning/Wakeup.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ using Id = LevelSceneId;
 // scene with that level's values; its entry becomes `&ClassName::createScene` when it lands.
 constexpr std::array<LevelSceneFactory, kLevelCount> kLevelTable = {
     &Wakeup::createScene,                                             // 1
-    &TemplateLevel::createSceneOf<Id::Phase2_BreakFast>,              // 2
-    &TemplateLevel::createSceneOf<Id::Phase3>,                        // 3
+    &Phase2_BreakFast::createScene,                                   // 2
+    &Phase3::createScene,                                             // 3
     &TemplateLevel::createSceneOf<Id::SpaView>,                       // 4
     &TemplateLevel::createSceneOf<Id::Phase5_MakeupView>,             // 5
     &TemplateLevel::createSceneOf<Id::PedicureView>,                  // 6
@@ -50,13 +51,4 @@ engine::Scene* createLevelScene(int level) {
     return factory ? factory() : nullptr;
 }
 
-engine::Scene* createLevelSelectionScene() {
-    // Until level selection is written: an empty scene with a layer named for it.
-    engine::Scene* scene = SceneAnchor::createScene();
-    if (!scene) return nullptr;
-    if (engine::Layer* layer = engine::Layer::create()) {
-        layer->setName("LevelScreen");
-        scene->addChild(layer);
-    }
-    return scene;
-}
+engine::Scene* createLevelSelectionScene() { return LevelScreen::createScene(); }

@@ -1,5 +1,7 @@
 #include "tests/support/Headless.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -16,6 +18,13 @@
 // parses its configuration, once per process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
+namespace {
+// Mesa's on-disk shader cache is shared by the test processes that run in parallel; with it,
+// LeakSanitizer's exit-time scan of a process that compiled a broken program crashes. Tests
+// (and the programs they start, which inherit this) compile their shaders afresh.
+[[maybe_unused]] const int kNoShaderCache = setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+}  // namespace
 
 namespace testsupport {
 
