@@ -162,7 +162,9 @@ protected:
         runScene(P2_TeethBrush::createScene());
         P2_TeethBrush* level = running<P2_TeethBrush>();
         EXPECT_NE(level, nullptr);
-        if (level && waitForInput) EXPECT_GE(waitFor([this] { return inputOn(); }, 4.0), 0.0);
+        if (level && waitForInput) {
+            EXPECT_GE(waitFor([this] { return inputOn(); }, 4.0), 0.0);
+        }
         return level;
     }
 

@@ -161,9 +161,10 @@ TEST_F(TeethBrushTest, OneContactFinishesASectionAndItsHairFadesOut) {
         EXPECT_FALSE(level->getIndicator()->isVisible());
         EXPECT_FLOAT_EQ(level->getInUseStraightener()->getPositionX(), P2_TeethBrush::kParked);
         EXPECT_FLOAT_EQ(level->getHitBox()->getPositionX(), P2_TeethBrush::kParked);
-        if (k < P2_TeethBrush::kSectionCount)
+        if (k < P2_TeethBrush::kSectionCount) {
             EXPECT_EQ(level->getIndicator()->getPosition(), sections[k].indicator);
-        if (k + 1 <= P2_TeethBrush::kSectionCount) EXPECT_FLOAT_EQ(slotAlpha(level->getHeroine(), "Hair/" + std::to_string(k + 1)), 1.f);
+            EXPECT_FLOAT_EQ(slotAlpha(level->getHeroine(), "Hair/" + std::to_string(k + 1)), 1.f);
+        }
     }
 
     // The hair is done: no fifth section, the brush's turn, its lines and the tool burst.
@@ -344,7 +345,9 @@ TEST_F(TeethBrushTest, BrushingVoiceFoamDoneAndThePulse) {
         } else {
             done = now();
         }
-        if (n == P2_TeethBrush::kVoiceMove - 1) EXPECT_EQ(plays(kBrushVoice), 0u);
+        if (n == P2_TeethBrush::kVoiceMove - 1) {
+            EXPECT_EQ(plays(kBrushVoice), 0u);
+        }
         if (n == P2_TeethBrush::kVoiceMove) {
             EXPECT_EQ(plays(kBrushVoice), 1u);
             EXPECT_NEAR(playTime(kBrushVoice), now(), 1e-9);
