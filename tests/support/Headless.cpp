@@ -24,6 +24,10 @@ namespace {
 // LeakSanitizer's exit-time scan of a process that compiled a broken program crashes. Tests
 // (and the programs they start, which inherit this) compile their shaders afresh.
 [[maybe_unused]] const int kNoShaderCache = setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+// llvmpipe's rasterizer threads can be half torn down when LeakSanitizer stops the world at exit,
+// which crashes its tracer now and then under parallel load; the tests rasterize on the calling
+// thread instead.
+[[maybe_unused]] const int kOneRasterThread = setenv("LP_NUM_THREADS", "0", 0);
 }  // namespace
 
 namespace testsupport {
