@@ -82,6 +82,18 @@ struct GLRenderer::Target {
         reset();
         if (texture) texture->release();
     }
+    // Adds a fresh queue as the next command of queue `parent` and makes it the open one;
+    // returns its index.
+    uint32_t openGroup(uint32_t parent, float z = 0.f) {
+        Command g;
+        g.kind = Command::Kind::Group;
+        g.z = z;
+        g.a = static_cast<uint32_t>(queues.size());
+        queues.emplace_back();
+        queues[parent].push_back(g);
+        open.push_back(g.a);
+        return g.a;
+    }
 };
 
 // --- life ----------------------------------------------------------------------------------------
@@ -314,14 +326,7 @@ void GLRenderer::drawTriangles(const AffineTransform& transform, const Vertex* v
 
 void GLRenderer::beginClip(float globalZ, float alphaThreshold, bool inverted) {
     Target& t = top();
-    Command g;
-    g.kind = Command::Kind::Group;
-    g.z = globalZ;
-    g.a = static_cast<uint32_t>(t.queues.size());
-    t.queues[t.open.back()].push_back(g);
-    t.queues.emplace_back();
-    uint32_t clipQueue = g.a;
-    t.open.push_back(clipQueue);
+    uint32_t clipQueue = t.openGroup(t.open.back(), globalZ);
 
     Command begin;
     begin.kind = Command::Kind::ClipBegin;
@@ -329,12 +334,7 @@ void GLRenderer::beginClip(float globalZ, float alphaThreshold, bool inverted) {
     t.clips.push_back({alphaThreshold, inverted});
     t.queues[clipQueue].push_back(begin);
 
-    Command stencil;
-    stencil.kind = Command::Kind::Group;
-    stencil.a = static_cast<uint32_t>(t.queues.size());
-    t.queues.emplace_back();
-    t.queues[clipQueue].push_back(stencil);
-    t.open.push_back(stencil.a);
+    t.openGroup(clipQueue);  // the stencil group
 }
 
 void GLRenderer::beginClipContent() {
@@ -348,12 +348,7 @@ void GLRenderer::beginClipContent() {
     Command content;
     content.kind = Command::Kind::ClipContent;
     t.queues[clipQueue].push_back(content);
-    Command children;
-    children.kind = Command::Kind::Group;
-    children.a = static_cast<uint32_t>(t.queues.size());
-    t.queues.emplace_back();
-    t.queues[clipQueue].push_back(children);
-    t.open.push_back(children.a);
+    t.openGroup(clipQueue);  // the children group
 }
 
 void GLRenderer::endClip() {

@@ -40,25 +40,27 @@ Label* Label::create() {
     return l;
 }
 
-Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                            const Size& dimensions, TextHAlignment h, TextVAlignment v) {
+Label* Label::createInBox(const std::string& text, const Size& dimensions, TextHAlignment h, TextVAlignment v) {
     Label* l = new Label();
     l->init();
     l->_style.dimensions = Size(std::max(0.f, dimensions.width), std::max(0.f, dimensions.height));
     l->_style.hAlign = h;
     l->_style.vAlign = v;
     l->_text = text;
+    return l;
+}
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                            const Size& dimensions, TextHAlignment h, TextVAlignment v) {
+    Label* l = createInBox(text, dimensions, h, v);
     l->setTTFConfig(TTFConfig(fontFile, fontSize));
     l->autorelease();
     return l;
 }
 
 Label* Label::createWithTTF(const TTFConfig& config, const std::string& text, TextHAlignment h, int maxLineWidth) {
-    Label* l = new Label();
-    l->init();
-    l->_style.hAlign = h;
+    Label* l = createInBox(text, Size::ZERO, h, TextVAlignment::TOP);
     l->_style.maxLineWidth = float(std::max(0, maxLineWidth));
-    l->_text = text;
     l->setTTFConfig(config);
     l->autorelease();
     return l;
@@ -66,12 +68,7 @@ Label* Label::createWithTTF(const TTFConfig& config, const std::string& text, Te
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& family, float fontSize,
                                    const Size& dimensions, TextHAlignment h, TextVAlignment v) {
-    Label* l = new Label();
-    l->init();
-    l->_style.dimensions = Size(std::max(0.f, dimensions.width), std::max(0.f, dimensions.height));
-    l->_style.hAlign = h;
-    l->_style.vAlign = v;
-    l->_text = text;
+    Label* l = createInBox(text, dimensions, h, v);
     l->_fontSize = fontSize;
     l->_style.fontSize = pixelSize(fontSize);
     l->setSystemFontName(family);

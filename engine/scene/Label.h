@@ -116,6 +116,9 @@ public:
 
 protected:
     Label();
+    /// A new label (not yet autoreleased) in the default font holding the text in a box of the
+    /// given size (negative sides count as 0) with the given alignment; the caller sets the font.
+    static Label* createInBox(const std::string& text, const Size& dimensions, TextHAlignment h, TextVAlignment v);
     void relayout();
     void updateColor() override;
     void updateQuads();

@@ -1,30 +1,12 @@
 #include "engine/scene/Menu.h"
 
-#include <cmath>
-
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/scene/HitTest.h"
 
 namespace engine {
-namespace {
-
-// The world point in the node's space; false when the node is squeezed flat (a zero scale
-// somewhere above or on it), so that nothing can be hit.
-bool worldToNode(const Node* node, const Vec2& world, Vec2* out) {
-    AffineTransform t = node->getNodeToWorldTransform();
-    float det = t.a * t.d - t.b * t.c;
-    if (!std::isfinite(det) || std::fabs(det) < 1e-12f) return false;
-    *out = t.inverted().apply(world);
-    return true;
-}
-
-bool visibleWithAncestors(const Node* node) {
-    for (const Node* n = node; n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    return true;
-}
-
-}  // namespace
+using hittest::visibleWithAncestors;
+using hittest::worldToNode;
 
 Menu* Menu::create() { return createWithArray({}); }
 

@@ -5,26 +5,12 @@
 
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/scene/HitTest.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {
-namespace {
-
-bool worldToNode(const Node* node, const Vec2& world, Vec2* out) {
-    AffineTransform t = node->getNodeToWorldTransform();
-    float det = t.a * t.d - t.b * t.c;
-    if (!std::isfinite(det) || std::fabs(det) < 1e-12f) return false;
-    *out = t.inverted().apply(world);
-    return true;
-}
-
-bool visibleWithAncestors(const Node* node) {
-    for (const Node* n = node; n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    return true;
-}
-
-}  // namespace
+using hittest::visibleWithAncestors;
+using hittest::worldToNode;
 
 Slider* Slider::create(const std::string& backgroundFile, const std::string& progressFile,
                        const std::string& thumbFile) {

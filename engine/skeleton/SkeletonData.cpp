@@ -1,6 +1,23 @@
 #include "engine/skeleton/SkeletonData.h"
 
 namespace engine {
+namespace {
+
+// The index of the first item of that name; -1 when there is none.
+template <class T>
+int indexNamed(const std::vector<T>& items, const std::string& name) {
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+template <class T>
+const T* itemNamed(const std::vector<T>& items, const std::string& name) {
+    int i = indexNamed(items, name);
+    return i < 0 ? nullptr : &items[static_cast<size_t>(i)];
+}
+
+}  // namespace
 
 void Skin::addAttachment(int slotIndex, const std::string& key, std::unique_ptr<Attachment> attachment) {
     if (!attachment || getAttachment(slotIndex, key)) return;
@@ -27,27 +44,13 @@ SkeletonData* SkeletonData::create() {
     return d;
 }
 
-const BoneData* SkeletonData::findBone(const std::string& name) const {
-    int i = findBoneIndex(name);
-    return i < 0 ? nullptr : &_bones[static_cast<size_t>(i)];
-}
+const BoneData* SkeletonData::findBone(const std::string& name) const { return itemNamed(_bones, name); }
 
-int SkeletonData::findBoneIndex(const std::string& name) const {
-    for (size_t i = 0; i < _bones.size(); ++i)
-        if (_bones[i].name == name) return static_cast<int>(i);
-    return -1;
-}
+int SkeletonData::findBoneIndex(const std::string& name) const { return indexNamed(_bones, name); }
 
-const SlotData* SkeletonData::findSlot(const std::string& name) const {
-    int i = findSlotIndex(name);
-    return i < 0 ? nullptr : &_slots[static_cast<size_t>(i)];
-}
+const SlotData* SkeletonData::findSlot(const std::string& name) const { return itemNamed(_slots, name); }
 
-int SkeletonData::findSlotIndex(const std::string& name) const {
-    for (size_t i = 0; i < _slots.size(); ++i)
-        if (_slots[i].name == name) return static_cast<int>(i);
-    return -1;
-}
+int SkeletonData::findSlotIndex(const std::string& name) const { return indexNamed(_slots, name); }
 
 Skin* SkeletonData::findSkin(const std::string& name) const {
     for (auto& s : _skins)

@@ -278,17 +278,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ActionTiming, ::testing::ValuesIn(kCases),
 
 // --- cases outside the table ----------------------------------------------------------------------
 
-class Actions : public testsupport::Headless {
-protected:
-    Node* node = nullptr;
-    void SetUp() override {
-        Headless::SetUp();
-        auto* scene = Scene::create();
-        node = Node::create();
-        scene->addChild(node);
-        runScene(scene);
-    }
-};
+using Actions = testsupport::HeadlessNode;
 
 TEST_F(Actions, HugeStepRunsEveryMemberInOrderAndEndsAtFinalValues) {
     std::vector<std::string> seen;

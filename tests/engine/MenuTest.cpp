@@ -46,14 +46,7 @@ protected:
     /// layer holding the menu with item 7 at (200, 300) and item 8 at (400, 300), 100 x 50 each.
     void build() {
         scene = Scene::create();
-        auto* under = Layer::create();
-        scene->addChild(under, 0);
-        auto* l = EventListenerTouchOneByOne::create();
-        l->onTouchBegan = [this](Touch*, Event*) {
-            underBegan++;
-            return true;
-        };
-        dispatcher()->addEventListenerWithSceneGraphPriority(l, under);
+        addTouchCatcher(scene, &underBegan);
         holder = Layer::create();
         scene->addChild(holder, 1);
         a = item(7, Vec2(200, 300));

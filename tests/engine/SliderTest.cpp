@@ -35,14 +35,7 @@ protected:
     /// the hue slider is: range 0..6.8, value 0.2, allowed 0.2..6.5.
     void build() {
         scene = Scene::create();
-        auto* under = Layer::create();
-        scene->addChild(under, 0);
-        auto* l = EventListenerTouchOneByOne::create();
-        l->onTouchBegan = [this](Touch*, Event*) {
-            underBegan++;
-            return true;
-        };
-        dispatcher()->addEventListenerWithSceneGraphPriority(l, under);
+        addTouchCatcher(scene, &underBegan);
         holder = Layer::create();
         scene->addChild(holder, 1);
         slider = Slider::create("track.png", "progress.png", "thumb.png");

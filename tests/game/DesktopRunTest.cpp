@@ -29,84 +29,23 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Image.h"
 #include "tests/support/Headless.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream os;
-    os << in.rdbuf();
-    return os.str();
-}
-
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-/// Runs a program to its end with extra environment (an empty value removes the variable);
-/// standard output and error go to files of the folder.
-Outcome runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
-                   const std::map<std::string, std::string>& env = {}) {
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e) {
-        std::string kv = *e;
-        std::string key = kv.substr(0, kv.find('='));
-        if (!env.count(key)) envStrings.push_back(kv);
-    }
-    for (auto& [k, v] : env)
-        if (!v.empty()) envStrings.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (auto& s : envStrings) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> argStrings = {program};
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& s : argStrings) argv.push_back(s.data());
-    argv.push_back(nullptr);
-
-    std::string outPath = folder + "/stdout.txt", errPath = folder + "/stderr.txt";
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Outcome o;
-    int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) {
-        o.err = std::string("cannot start: ") + std::strerror(rc);
-        return o;
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    o.out = readFile(outPath);
-    o.err = readFile(errPath);
-    return o;
-}
-
-/// The program: in RUDUVUZ_BINARY_DIR when that is set, else beside this test program (both
-/// are built into the top of the build folder).
-std::string binary() {
-    if (const char* dir = std::getenv("RUDUVUZ_BINARY_DIR"); dir && *dir) return std::string(dir) + "/ruduvuz";
-    std::error_code ec;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : (self.parent_path() / "ruduvuz").string();
-}
+using Outcome = testsupport::ProgramOutcome;
+using testsupport::runProgram;
 
 /// Fresh data and asset folders and the common arguments of a run of the binary.
 class DesktopBinary : public ::testing::Test {
 protected:
     void SetUp() override {
-        program = binary();
+        program = testsupport::gameBinary();
         if (program.empty() || access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "RUDUVUZ_BINARY_DIR/ruduvuz not built";
         engine::FileUtils::createDirectories(dir.path() + "/assets");
     }

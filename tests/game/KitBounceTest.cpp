@@ -8,21 +8,15 @@
 #include "tests/support/Headless.h"
 
 using namespace engine;
-using testsupport::Headless;
+using testsupport::HeadlessNode;
 
 namespace {
 
-class KitBounce : public Headless {
+class KitBounce : public HeadlessNode {
 protected:
-    Node* node = nullptr;
-
     void SetUp() override {
-        Headless::SetUp();
-        Scene* scene = Scene::create();
-        node = Node::create();
+        HeadlessNode::SetUp();
         node->setContentSize(Size(100, 100));
-        scene->addChild(node);
-        runScene(scene);
     }
 
     /// Scale after each frame; entry i is the scale at i/60 s of the bounce's own time (its

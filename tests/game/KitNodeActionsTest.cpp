@@ -11,20 +11,14 @@
 #include "tests/support/Headless.h"
 
 using namespace engine;
-using testsupport::Headless;
+using testsupport::HeadlessNode;
 
 namespace {
 
-class KitNodeActions : public Headless {
+class KitNodeActions : public HeadlessNode {
 protected:
-    Node* node = nullptr;
-
     void SetUp() override {
-        Headless::SetUp();
-        Scene* scene = Scene::create();
-        node = Node::create();
-        scene->addChild(node);
-        runScene(scene);
+        HeadlessNode::SetUp();
         audio->setDuration("long.mp3", 5.0);
         audio->setDuration("short.mp3", 0.3);
     }

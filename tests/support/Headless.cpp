@@ -12,7 +12,9 @@
 #include "engine/base/UserDefault.h"
 #include "engine/host/OpenURL.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/platform/GLView.h"
+#include "engine/scene/Layer.h"
 
 // Leaks the sanitizer must not count against the tests: fontconfig loses a few bytes while it
 // parses its configuration, once per process.
@@ -158,6 +160,17 @@ void Headless::drag(const engine::Vec2& from, const engine::Vec2& to, double sec
 void Headless::back() {
     dispatcher()->keyPressed(engine::EventKeyboard::KeyCode::KEY_BACK);
     dispatcher()->keyReleased(engine::EventKeyboard::KeyCode::KEY_BACK);
+}
+
+void Headless::addTouchCatcher(engine::Scene* scene, int* began) {
+    auto* under = engine::Layer::create();
+    scene->addChild(under, 0);
+    auto* l = engine::EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [began](engine::Touch*, engine::Event*) {
+        ++*began;
+        return true;
+    };
+    dispatcher()->addEventListenerWithSceneGraphPriority(l, under);
 }
 
 }  // namespace testsupport

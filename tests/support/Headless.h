@@ -89,6 +89,9 @@ protected:
     void drag(const engine::Vec2& from, const engine::Vec2& to, double seconds);
     /// The back key, pressed and released.
     void back();
+    /// Adds to the scene at z 0 a layer whose listener takes every touch offered to it, adding
+    /// one to `*began` for each; shows which touches the nodes above it let through.
+    void addTouchCatcher(engine::Scene* scene, int* began);
 
     LogCapture logs;
     Recorder rec;
@@ -111,6 +114,21 @@ protected:
     }
 
     engine::Scene* scene = nullptr;
+};
+
+/// The headless fixture running a scene that holds one plain node (added before the scene
+/// runs, so it is entered with it).
+class HeadlessNode : public Headless {
+protected:
+    void SetUp() override {
+        Headless::SetUp();
+        engine::Scene* scene = engine::Scene::create();
+        node = engine::Node::create();
+        scene->addChild(node);
+        runScene(scene);
+    }
+
+    engine::Node* node = nullptr;
 };
 
 }  // namespace testsupport
