@@ -83,30 +83,6 @@ protected:
         assets->writePicture("Setting_replay.png", 90, 90);
     }
 
-    /// Steps frame by frame until the condition holds (checked before each frame); the game time
-    /// then, or -1 when `limit` seconds passed without it.
-    double waitFor(const std::function<bool()>& condition, double limit = 30.0) {
-        const double end = now() + limit;
-        while (now() <= end) {
-            if (condition()) return now();
-            step(1);
-        }
-        return condition() ? now() : -1.0;
-    }
-    /// Steps until the game time has reached `t`.
-    void stepTo(double t) {
-        while (now() < t - 1e-9) step(1);
-    }
-
-    /// The first layer of type T in the running scene, or null.
-    template <class T>
-    T* running() const {
-        engine::Scene* scene = director()->getRunningScene();
-        if (!scene) return nullptr;
-        for (engine::Node* child : scene->getChildren())
-            if (auto* layer = dynamic_cast<T*>(child)) return layer;
-        return nullptr;
-    }
 
     /// Where a point of a node's space is on screen (design units).
     static engine::Vec2 screen(const engine::Node* space, const engine::Vec2& p) { return space->convertToWorldSpace(p); }

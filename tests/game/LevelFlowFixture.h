@@ -123,16 +123,6 @@ protected:
         return level;
     }
 
-    /// Steps frame by frame until the condition holds (checked before each frame); the game time
-    /// then, or -1 when `limit` seconds passed without it.
-    double waitFor(const std::function<bool()>& condition, double limit = 30.0) {
-        const double end = now() + limit;
-        while (now() <= end) {
-            if (condition()) return now();
-            step(1);
-        }
-        return condition() ? now() : -1.0;
-    }
 
     /// The node's centre on screen (design units), where a finger taps it.
     static engine::Vec2 onScreen(const engine::Node* node) {

@@ -72,6 +72,30 @@ protected:
     /// Runs the scene as the first scene and steps one frame so it is entered.
     engine::Scene* runScene(engine::Scene* scene);
     double now() const { return director()->getGameTime(); }
+    /// Steps frame by frame until the condition holds (checked before each frame); the game time
+    /// then, or -1 when `limit` seconds passed without it.
+    double waitFor(const std::function<bool()>& condition, double limit = 30.0) {
+        const double end = now() + limit;
+        while (now() <= end) {
+            if (condition()) return now();
+            step(1);
+        }
+        return condition() ? now() : -1.0;
+    }
+    /// Steps until the game time has reached `t`.
+    void stepTo(double t) {
+        while (now() < t - 1e-9) step(1);
+    }
+    /// The first layer of type T among the running scene's children (not while a transition
+    /// runs), or null.
+    template <class T>
+    T* running() const {
+        engine::Scene* scene = director()->getRunningScene();
+        if (!scene || scene->isTransition()) return nullptr;
+        for (engine::Node* child : scene->getChildren())
+            if (auto* layer = dynamic_cast<T*>(child)) return layer;
+        return nullptr;
+    }
 
     // --- input at design coordinates ----------------------------------------------------------
     // Touches go to the director's event dispatcher at once, as the platform delivers them
