@@ -40,22 +40,12 @@ const engine::Size kMouth{120.f, 80.f};
 /// step, timers skip the tick they start in).
 constexpr double kSlack = 2.5 / 60.0;
 
-class Level1Test : public testsupport::GameFixture {
+class Level1Test : public testsupport::LevelFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        SkeletonDataCache::clearMemory();
-        isIphone5 = true;
-        I5_Width = 132;
+        LevelFixture::SetUp();
         engine::randomSeed(7);
-        assets = std::make_unique<testsupport::FixtureAssets>();
         writeAssets();
-    }
-
-    void TearDown() override {
-        assets.reset();
-        SkeletonDataCache::clearMemory();
-        GameFixture::TearDown();
     }
 
     void writeAssets() {
@@ -126,7 +116,6 @@ protected:
         return e && e->getAnimation() ? e->getAnimation()->getName() : std::string();
     }
 
-    std::unique_ptr<testsupport::FixtureAssets> assets;
 };
 
 // --- the hair-and-teeth scene --------------------------------------------------------------------

@@ -93,21 +93,12 @@ inline ExitPopUp* exitPopupIn(const engine::Node* node) {
     return nullptr;
 }
 
-class LevelFlowTest : public testsupport::GameFixture {
+class LevelFlowTest : public testsupport::LevelFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        SkeletonDataCache::clearMemory();
-        // What start-up fixes on every device.
-        isIphone5 = true;
-        I5_Width = 132;
-        assets = std::make_unique<testsupport::FixtureAssets>();
+        LevelFixture::SetUp();
         // The popup's particle shower, so that its start shows.
         assets->writeText("Prtcl_Level_Complete.plist", kShowerPlist);
-    }
-    void TearDown() override {
-        GameFixture::TearDown();  // the scene and its skeletons go first, the cached data after
-        assets.reset();
     }
 
     /// The story character with "Idle" of `idle` seconds and "Lipsing" of `lipsing` seconds.
@@ -154,7 +145,6 @@ protected:
 
     size_t hostCalls(const std::string& method) const { return host->count(method); }
 
-    std::unique_ptr<testsupport::FixtureAssets> assets;
 };
 
 /// One frame at 60 frames per second, and a little: how far a timed event may drift from its

@@ -65,23 +65,12 @@ struct Burst {
     engine::Vec2 at;
 };
 
-class MorningLevelTest : public testsupport::GameFixture {
+class MorningLevelTest : public testsupport::LevelFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        SkeletonDataCache::clearMemory();
-        // What start-up fixes on every device.
-        isIphone5 = true;
-        I5_Width = 132;
+        LevelFixture::SetUp();
         engine::randomSeed(23);
-        assets = std::make_unique<testsupport::FixtureAssets>();
         writeCommonAssets();
-    }
-
-    void TearDown() override {
-        GameFixture::TearDown();  // the scene and its skeletons go first, the cached data after
-        SkeletonDataCache::clearMemory();
-        assets.reset();
     }
 
     /// The story character, the panel's pictures and the burst definitions. Full-screen pictures
@@ -184,7 +173,6 @@ protected:
         ASSERT_GE(waitFor([panel] { return panel->isPopupOpen(); }, 1.0), 0.0);
     }
 
-    std::unique_ptr<testsupport::FixtureAssets> assets;
 };
 
 }  // namespace morning

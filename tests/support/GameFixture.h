@@ -16,6 +16,8 @@
 #include "engine/base/UserDefault.h"
 #include "engine/platform/GLView.h"
 #include "engine_additions/SceneScaleRule.h"
+#include "engine_additions/SkeletonDataCache.h"
+#include "tests/support/FixtureAssets.h"
 #include "tests/support/Headless.h"
 
 namespace testsupport {
@@ -63,6 +65,27 @@ protected:
 
     /// The asset folder of the test: the only entry of the search path.
     std::unique_ptr<TempDir> assetsDir;
+};
+
+/// A game fixture for level scenes: the layout start-up fixes on every device, an empty
+/// skeleton-data cache, and a folder for the test's pictures, skeletons and particle files.
+class LevelFixture : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        SkeletonDataCache::clearMemory();
+        isIphone5 = true;
+        I5_Width = 132;
+        assets = std::make_unique<FixtureAssets>();
+    }
+
+    void TearDown() override {
+        GameFixture::TearDown();  // the scene and its skeletons go first, the cached data after
+        SkeletonDataCache::clearMemory();
+        assets.reset();
+    }
+
+    std::unique_ptr<FixtureAssets> assets;
 };
 
 }  // namespace testsupport
