@@ -9,6 +9,7 @@
 #include "levels/morning/Phase2_BreakFast.h"
 #include "levels/morning/Phase3.h"
 #include "levels/morning/Wakeup.h"
+#include "levels/photo/Phase11_PhotoShoot.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr std::array<LevelSceneFactory, kLevelCount> kLevelTable = {
     &TemplateLevel::createSceneOf<Id::ManiCure>,                      // 8
     &TemplateLevel::createSceneOf<Id::NailPaint_Hand_Main>,           // 9
     &TemplateLevel::createSceneOf<Id::Phase10_DressupView>,           // 10
-    &TemplateLevel::createSceneOf<Id::Phase11_PhotoShoot>,            // 11
+    &Phase11_PhotoShoot::createScene,                                 // 11
     &TemplateLevel::createSceneOf<Id::Phase12_FindDairy>,             // 12
     &TemplateLevel::createSceneOf<Id::Phase13_bedroomCleaning>,       // 13
     &TemplateLevel::createSceneOf<Id::phase14_carRepairView>,         // 14

@@ -132,7 +132,7 @@ const std::array<LevelSceneRecord, kLevelSceneCount> kRecords = {{
            kNoParticles, StoryKind::Template,
            story("It's time for the photoshoot, let me give some amazing poses.",
                  "It's time for the photo-shoot let me give some amazing poses.mp3", 3, kLowLifted, 230, 100, 33,
-                 Vec2(200, 200)),
+                 Vec2(200, 200), Size(300, 125)),
            1.f, 2.f),
     record(Id::Phase12_FindDairy, 12, false, "Phase12_FindDairy", "darnevoy: Phase12_FindDairy", 1000, 1000,
            StoryKind::Own, withSkipHeight(StoryValues{}, kOwnStory), 1.f, 2.f),
