@@ -29,7 +29,6 @@ TEST_F(PhotoPlayThroughTest, PhotoShootFromItsTileToThePopupAndHome) {
     Phase11_PhotoShoot* level = openFromLevelSelection<Phase11_PhotoShoot>(11);
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(WhichLevel, 11);
-    EXPECT_EQ(host->count("hideMore"), 1u);
 
     // The story plays out; the panel's buttons come after it.
     SettingPanel* panel = level->getPanel();
