@@ -294,7 +294,7 @@ void Phase11_PhotoShoot::bgChange() {
     for (int k = 0; k < getLampCount(_backgroundIndex); ++k) _lamps[_backgroundIndex][k]->setVisible(true);
     for (int g = 1; g <= kGlowCount; ++g) _glows[g - 1]->setVisible(g >= shown.firstGlow && g <= shown.lastGlow);
     for (Sprite* sparkle : _sparkles) sparkle->setVisible(shown.sparkles);
-    if (shown.cheer) _cheerId = audio->playEffect(kCheer, true);
+    if (shown.cheer) _cheerId = playSound(kCheer, true);
 
     placeCurrentPose();
 }
@@ -317,7 +317,7 @@ void Phase11_PhotoShoot::char_Random_Anim(float) {
     // Every cycle starts its pose's sound anew and cuts the last one, of whichever pose.
     AudioEngine* audio = AudioEngine::getInstance();
     if (_poseSoundId != 0) audio->stopEffect(_poseSoundId);
-    if (const char* sound = kPoses[_poseIndex - 1].sound) _poseSoundId = audio->playEffect(sound);
+    if (const char* sound = kPoses[_poseIndex - 1].sound) _poseSoundId = playSound(sound);
 }
 
 void Phase11_PhotoShoot::hideOverlayControls() {
@@ -325,11 +325,10 @@ void Phase11_PhotoShoot::hideOverlayControls() {
     _cameraButton->setVisible(false);
 }
 
+// The template refuses the touch before this while the popup is asked for or the story
+// character is busy (the default rule).
 bool Phase11_PhotoShoot::onTouchBegan(Touch*, Event*) {
-    if (isStoryBusy()) return false;
-
-    if (_backgroundButton->getBoundingBox().containsPoint(touchPoint) &&
-        _backgroundButton->getNumberOfRunningActions() == 0) {
+    if (_backgroundButton->getBoundingBox().containsPoint(touchPoint) && !isBusy(_backgroundButton)) {
         TapSound();
         _backgroundButton->runAction(Sequence::create(ScaleTo::create(kBounceTime, kBounceScale),
                                                       ScaleTo::create(kBounceTime, 1.f),

@@ -3,7 +3,6 @@
 #include "app/DesignScale.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/Random.h"
 #include "engine/skeleton/SkeletonNode.h"
 #include "engine_additions/SkeletonDataCache.h"
@@ -48,7 +47,7 @@ void startGlowFlare(Node* glow, float wait, FlareSilence silence) {
     auto sound = CallFuncN::create([panel, whileHidden](Node* target) {
         if (whileHidden && !target->isVisible()) return;
         if (panel && panel->isPopupOpen()) return;
-        AudioEngine::getInstance()->playEffect(kFlareSound);
+        playSound(kFlareSound);
     });
     glow->runAction(RepeatForever::create(Sequence::create(
         DelayTime::create(wait), ScaleTo::create(kFlareGrow, kFlareBig), sound, ScaleTo::create(kFlareShrink, 1.f),
@@ -80,17 +79,17 @@ float durationOf(SkeletonNode* skeleton, std::initializer_list<const char*> anim
 float posingCycleSeconds(SkeletonNode* pose) { return durationOf(pose, {"Pose", "Idle_EB", "Idle", "Idle"}); }
 
 bool startPosingCycle(SkeletonNode* pose) {
-    if (!pose || pose->getNumberOfRunningActions() > 0) return false;
+    if (!pose || isBusy(pose)) return false;
     pose->clearTracks();
     pose->setAnimation(kPoseTrack, "Pose", false);
     for (const char* name : {"Idle_EB", "Idle", "Idle"}) pose->addAnimation(kPoseTrack, name, false, 0.f);
-    pose->runAction(DelayTime::create(posingCycleSeconds(pose)));
+    holdFor(pose, posingCycleSeconds(pose));
     return true;
 }
 
 bool takePoseChangeGuard(Node* background) {
-    if (!background || background->getNumberOfRunningActions() > 0) return false;
-    background->runAction(DelayTime::create(kPoseChangeGuard));
+    if (!background || isBusy(background)) return false;
+    holdFor(background, kPoseChangeGuard);
     return true;
 }
 
