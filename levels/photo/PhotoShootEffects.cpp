@@ -46,7 +46,8 @@ void startGlowFlare(Node* glow, float wait, FlareSilence silence) {
     const bool whileHidden = silence.whileHidden;
     auto sound = CallFuncN::create([panel, whileHidden](Node* target) {
         if (whileHidden && !target->isVisible()) return;
-        if (panel && panel->isPopupOpen()) return;
+        // From the moment the popup is asked for: it stops every effect as it starts to open.
+        if (panel && (panel->isPopupRequested() || panel->isPopupOpen())) return;
         playSound(kFlareSound);
     });
     glow->runAction(RepeatForever::create(Sequence::create(

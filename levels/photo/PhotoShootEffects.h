@@ -44,7 +44,7 @@ void flickerFlashes(engine::Node* flash1, engine::Node* flash2);
 struct FlareSilence {
     /// The glow is hidden (its backdrop is not shown).
     bool whileHidden = false;
-    /// This panel's level-complete popup is open (null: the popup does not matter).
+    /// This panel's level-complete popup is open or opening (null: the popup does not matter).
     SettingPanel* whilePopupOf = nullptr;
 };
 

@@ -167,6 +167,13 @@ TEST_F(Phase11Test, SetUpShowsBackdropOneAndPoseOne) {
     EXPECT_FALSE(panel->getDoneButton()->isVisible());
     EXPECT_EQ(level->getStoryText()->getDimensions(), engine::Size(300, 125));
     EXPECT_EQ(level->getParticleSetup(), nullptr);
+
+    // The sparkles of a hidden pose stay hidden with it and twinkle on.
+    advance(3.5);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_FALSE(level->getPose(2)->isVisible());
+        EXPECT_LT(level->getPoseSparkle(2, k)->getOpacity(), 255) << k;
+    }
 }
 
 // The studio music starts at set-up; the music switch only sets its volume.
