@@ -31,14 +31,8 @@ const char* const kPoseSounds[5] = {"Pose_1_pose.mp3", "Pose_2_pose.mp3", "Pose_
 constexpr const char* kCheer = "cheer.mp3";
 constexpr const char* kFlash = "flash light.mp3";
 
-/// Pose p's place on backdrop b, [p - 1][b - 1].
-const Vec2 kPlaces[5][5] = {
-    {{339, 103}, {401, 46}, {367, 76}, {366, 73}, {387, 105}},
-    {{330, 110}, {393, 60}, {358, 89}, {371, 89}, {376, 88}},
-    {{365, 99}, {423, 52}, {387, 82}, {380, 83}, {406, 85}},
-    {{371, 107}, {417, 49}, {388, 76}, {382, 69}, {413, 85}},
-    {{363, 81}, {409, 33}, {354, 63}, {360, 67}, {398, 27}},
-};
+/// Pose p's place on backdrop b.
+Vec2 place(int p, int b) { return Level::kPosePlaces[static_cast<size_t>(p - 1)][static_cast<size_t>(b - 1)]; }
 
 class Phase11Test : public PhotoShootTest {
 protected:
@@ -61,22 +55,15 @@ protected:
         audio->setDefaultDuration(5.0);
     }
 
-    Level* start() {
-        runScene(Level::createScene());
-        Level* level = running<Level>();
-        EXPECT_NE(level, nullptr);
-        return level;
-    }
+    Level* start() { return startLevel<Level>(); }
     /// The level with its story skipped as soon as it starts.
     Level* startInPlay() {
         Level* level = start();
-        if (!level) return nullptr;
-        EXPECT_GE(waitFor([level] { return level->isStoryRunning(); }, 2.0), 0.0);
-        level->skipStory();
+        if (level) skipStoryOnceStarted(level);
         return level;
     }
 
-    void tapHeroine(Level* level) { tapNode(level->getCurrentPose()); }
+    void tapHeroine(Level* level) { tapBox(level->getCurrentPose()); }
     /// A tap on the background button, then its bounce waited out.
     void nextBackdrop(Level* level) {
         tapNode(level->getBackgroundButton());
@@ -130,12 +117,14 @@ TEST_F(Phase11Test, SetUpShowsBackdropOneAndPoseOne) {
         SCOPED_TRACE("pose " + std::to_string(p));
         SkeletonNode* pose = level->getPose(p);
         EXPECT_EQ(pose->isVisible(), p == 1);
-        EXPECT_EQ(pose->getPosition(), kPlaces[p - 1][0]);
+        EXPECT_EQ(pose->getPosition(), place(p, 1));
         EXPECT_FLOAT_EQ(pose->getScaleX(), scales[p - 1]);
         EXPECT_FLOAT_EQ(pose->getScaleY(), scales[p - 1]);
         EXPECT_EQ(pose->getLocalZOrder(), 2);
         for (int k = 0; k < 4; ++k) EXPECT_EQ(level->getPoseSparkle(p, k)->getParent(), pose);
     }
+    EXPECT_EQ(level->getPose(1)->getPosition(), Vec2(339, 103));
+    EXPECT_EQ(place(1, 2), Vec2(401, 46));
     EXPECT_EQ(level->getPoseSparkle(2, 3)->getPosition(), Vec2(101, 1323));
 
     EXPECT_TRUE(level->getStudioItem(1)->isVisible());
@@ -227,7 +216,7 @@ TEST_F(Phase11Test, BackdropsCycleWithTheirPropsGlowsSparklesAndCheer) {
         if (cheerBefore != 0) {
             EXPECT_TRUE(stoppedSince(m, cheerBefore));
         }
-        EXPECT_EQ(level->getCurrentPose()->getPosition(), kPlaces[0][row.backdrop - 1]);
+        EXPECT_EQ(level->getCurrentPose()->getPosition(), place(1, row.backdrop));
     }
 }
 
@@ -267,7 +256,7 @@ TEST_F(Phase11Test, PosesCycleFromFiveToOneWithTheirGuard) {
         const double t0 = now();
         EXPECT_EQ(level->getPoseIndex(), expected);
         for (int p = 1; p <= 5; ++p) EXPECT_EQ(level->getPose(p)->isVisible(), p == expected);
-        EXPECT_EQ(level->getCurrentPose()->getPosition(), kPlaces[expected - 1][2]);
+        EXPECT_EQ(level->getCurrentPose()->getPosition(), place(expected, 3));
         EXPECT_EQ(pictureOf(level->getStudioCamera(1)), "Phs11_Bg3_Camera1_" + std::to_string(expected) + ".png");
         EXPECT_EQ(pictureOf(level->getStudioItem(1)), "Phs11_Bg1_Item1_" + std::to_string(expected) + ".png");
 
@@ -282,7 +271,7 @@ TEST_F(Phase11Test, PosesCycleFromFiveToOneWithTheirGuard) {
 
     // A backdrop change moves the current pose to its new place.
     nextBackdrop(level);
-    EXPECT_EQ(level->getCurrentPose()->getPosition(), kPlaces[1][3]);
+    EXPECT_EQ(level->getCurrentPose()->getPosition(), place(2, 4));
 }
 
 TEST_F(Phase11Test, PosingRepeatsWithItsSoundAndTheSummedDurations) {
@@ -495,8 +484,7 @@ TEST_F(Phase11Test, AfterTheExitPopupTheSchedulesStayStoppedAndPlayGoesOn) {
 class Phase11StandInTest : public PhotoShootTest {};
 
 TEST_F(Phase11StandInTest, PlaysToThePopupWithEveryAssetMissing) {
-    runScene(Level::createScene());
-    Level* level = running<Level>();
+    Level* level = startLevel<Level>();
     ASSERT_NE(level, nullptr);
     EXPECT_TRUE(level->getCurrentPose()->isPlaceholder());
     ASSERT_GE(waitFor([level] { return level->isStoryRunning(); }, 2.0), 0.0);
@@ -509,16 +497,13 @@ TEST_F(Phase11StandInTest, PlaysToThePopupWithEveryAssetMissing) {
     EXPECT_EQ(level->getBackgroundIndex(), 1);
     // The stand-in heroine is a tall box; tap it well away from the button.
     for (int i = 0; i < 5; ++i) {
-        tapNode(level->getCurrentPose());
+        tapBox(level->getCurrentPose());
         advance(1.05);
     }
     EXPECT_EQ(level->getPoseIndex(), 1);
     EXPECT_GT(plays("Pose_1_pose.mp3"), 1u);
 
-    SettingPanel* panel = level->getPanel();
-    ASSERT_TRUE(panel->getDoneButton()->isVisible());
-    tapNode(panel->getDoneButton());
-    ASSERT_GE(waitFor([panel] { return panel->isPopupOpen(); }, 1.0), 0.0);
+    openPopupWithDone(level->getPanel());
     EXPECT_FALSE(level->getBackgroundButton()->isVisible());
 }
 

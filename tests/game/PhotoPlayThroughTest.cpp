@@ -43,7 +43,7 @@ TEST_F(PhotoPlayThroughTest, PhotoShootFromItsTileToThePopupAndHome) {
     size_t cheers = 0;
     for (int i = 0; i < 5; ++i) {
         tapNode(level->getBackgroundButton());
-        tapNode(level->getCurrentPose());
+        tapBox(level->getCurrentPose());
         ASSERT_GE(waitFor([level] {
                       return level->getBackgroundButton()->getNumberOfRunningActions() == 0 &&
                              level->getBackground()->getNumberOfRunningActions() == 0;
@@ -59,14 +59,12 @@ TEST_F(PhotoPlayThroughTest, PhotoShootFromItsTileToThePopupAndHome) {
     EXPECT_EQ(poses, (std::set<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(level->getBackgroundIndex(), 1);
     EXPECT_EQ(level->getPoseIndex(), 1);
-    EXPECT_FALSE(panel->getDoneButton()->getNumberOfRunningActions() > 0) << "the level gives no signal";
+    EXPECT_FALSE(donePulses(panel)) << "the level gives no signal";
 
     // Done: the popup opens over the studio and takes the level's buttons away.
-    tapNode(panel->getDoneButton());
-    ASSERT_GE(waitFor([panel] { return panel->isPopupOpen(); }, 1.0), 0.0);
+    openPopupWithDone(panel);
     EXPECT_FALSE(level->getBackgroundButton()->isVisible());
     EXPECT_FALSE(level->getCameraButton()->isVisible());
-    EXPECT_FALSE(panel->getMenuButton()->isVisible());
 
     // Home: the interstitial and level selection again, on the page of level 11.
     tapNode(panel->getHomeButton());

@@ -1,28 +1,25 @@
 #pragma once
 // Shared pieces of the photo-shoot level tests: the level fixture with a story character and
-// pose skeletons of known animation lengths, the panel's pictures, and helpers to tap nodes
-// where they are shown, read what the audio engine was asked for, watch glows flare and open
-// a level from its level-selection tile.
+// pose skeletons of known animation lengths, and helpers to tap skeletons where they show,
+// read which sounds play and which stops were asked for, and watch glows flare.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/Globals.h"
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/base/Random.h"
-#include "engine/director/Director.h"
-#include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/skeleton/SkeletonNode.h"
-#include "menus/LevelScreen.h"
 #include "menus/SettingPanel.h"
 #include "tests/support/FixtureAssets.h"
 #include "tests/support/GameFixture.h"
 
 namespace photoshoot {
+
+using testsupport::kSlack;
 
 // The story character: the walk-in takes half of "Idle", the speech three "Lipsing".
 constexpr float kIdle = 1.0f;
@@ -33,10 +30,6 @@ constexpr float kIdleEB = 0.3f;
 constexpr float kPoseIdle = 0.5f;
 constexpr float kCycle = kPose + kIdleEB + 2 * kPoseIdle;
 
-/// How far a timed event may drift from its computed time (actions add no time on their first
-/// step, timers skip the tick they start in).
-constexpr double kSlack = 2.5 / 60.0;
-
 class PhotoShootTest : public testsupport::LevelFixture {
 protected:
     void SetUp() override {
@@ -44,14 +37,11 @@ protected:
         engine::randomSeed(11);
     }
 
-    /// The story character, the panel's and the popup's pictures and the level tiles.
+    /// The story character, the panel's and the exit popup's pictures and the level tiles.
     void writeCommonAssets() {
-        assets->writeSkeleton("Lumazel", {{"Idle", kIdle}, {"Lipsing", kLipsing}});
-        for (const char* name : {"Setting_menu.png", "Setting_Done.png", "Setting_Skip.png", "Setting_replay.png"})
-            assets->writePicture(name, 90, 90);
+        writeStoryCharacter(kIdle, kLipsing);
+        writePanelPictures();
         assets->writePicture("Exit_PopupBtn.png", 120, 60);
-        assets->writePicture("PopUp_Bg.png", 64, 64);
-        assets->writePicture("P2_popup.png", 40, 30);
         for (int n = 1; n <= 20; ++n) assets->writePicture("Levle_No" + std::to_string(n) + ".png", 60, 60);
     }
     /// A pose skeleton with the posing animations.
@@ -61,18 +51,13 @@ protected:
 
     // --- nodes on screen ----------------------------------------------------------------------
 
-    /// The centre of a node's bounding box, on screen (design units), where a finger taps it.
+    /// The centre of a node's bounding box, on screen (design units): where a finger taps a
+    /// skeleton, whose box follows what it shows, not its content size.
     static engine::Vec2 boxCentre(const engine::Node* node) {
         const engine::Rect r = node->getBoundingBox();
         return node->getParent()->convertToWorldSpace(engine::Vec2(r.getMidX(), r.getMidY()));
     }
-    void tapNode(const engine::Node* node) { tap(boxCentre(node)); }
-
-    /// The file name of the picture a sprite shows.
-    static std::string pictureOf(const engine::Sprite* sprite) {
-        if (!sprite || !sprite->getTexture()) return {};
-        return std::filesystem::path(sprite->getTexture()->getPath()).filename().string();
-    }
+    void tapBox(const engine::Node* node) { tap(boxCentre(node)); }
     /// The name of the animation a skeleton plays on a track, "" for none.
     static std::string animationOn(const engine::SkeletonNode* skeleton, int track) {
         const engine::TrackEntry* entry = skeleton->getCurrent(track);
@@ -80,8 +65,6 @@ protected:
     }
 
     // --- sounds --------------------------------------------------------------------------------
-    size_t plays(const std::string& file) const { return audio->playCount(file); }
-    size_t mark() const { return audio->calls().size(); }
     /// Plays of the file since the record held `mark` calls.
     size_t playsSince(size_t mark, const std::string& file) const {
         size_t n = 0;
@@ -89,13 +72,6 @@ protected:
         for (size_t i = mark; i < calls.size(); ++i)
             n += calls[i].kind == engine::AudioCall::Kind::PlayEffect && calls[i].file == file ? 1 : 0;
         return n;
-    }
-    /// Game time of the n-th play (0-based) of the file, or -1.
-    double playTime(const std::string& file, size_t n = 0) const {
-        size_t seen = 0;
-        for (const auto& c : audio->calls())
-            if (c.kind == engine::AudioCall::Kind::PlayEffect && c.file == file && seen++ == n) return c.time;
-        return -1.0;
     }
     /// Effects of that file playing now.
     size_t playing(const std::string& file) const {
@@ -146,27 +122,6 @@ protected:
                 w.lastScale[i] = s;
             }
         }
-    }
-
-    // --- the panel and level selection ----------------------------------------------------------
-    /// Opens the level-complete popup as the done button does and waits until it is open.
-    void openPopup(SettingPanel* panel) {
-        panel->call_WellDone_Popup();
-        ASSERT_GE(waitFor([panel] { return panel->isPopupOpen(); }, 1.0), 0.0);
-    }
-
-    /// Level selection on the page of `WhichLevel`, the tile of `level` tapped once the screen
-    /// answers, and the round fade waited out; the new level layer.
-    template <class Level>
-    Level* openFromLevelSelection(int level) {
-        runScene(LevelScreen::createScene());
-        LevelScreen* screen = running<LevelScreen>();
-        EXPECT_NE(screen, nullptr);
-        if (!screen) return nullptr;
-        advance(LevelScreen::kBlindSeconds + 0.05);
-        tapNode(screen->tiles[static_cast<size_t>(level - 1)]);
-        EXPECT_GE(waitFor([this] { return running<Level>() != nullptr; }, 3.0), 0.0);
-        return running<Level>();
     }
 };
 
