@@ -162,7 +162,8 @@ Sprite* Phase11_PhotoShoot::getBeam(int b, int k) const {
 // --- set-up -----------------------------------------------------------------------------------------
 
 bool Phase11_PhotoShoot::buildLevel() {
-    startMusic();
+    // Runs until another scene starts its own.
+    photo::startOwnMusic(kMusic);
     _backgroundIndex = 1;
     _poseIndex = 1;
     _poseCount = kPoseCount;
@@ -189,14 +190,6 @@ bool Phase11_PhotoShoot::buildLevel() {
     return true;
 }
 
-void Phase11_PhotoShoot::startMusic() {
-    // This music runs until another scene starts its own; the switch mutes it by volume.
-    AudioEngine* audio = AudioEngine::getInstance();
-    audio->stopBackgroundMusic();
-    audio->playBackgroundMusic(kMusic, true);
-    audio->setBackgroundMusicVolume(1.f);
-    if (music == 0) audio->setBackgroundMusicVolume(0.f);
-}
 
 void Phase11_PhotoShoot::addFlashes() {
     _background = createSprite(this, backdropPicture(1), kCentre);

@@ -123,7 +123,6 @@ protected:
 
 private:
     static constexpr int kMaxLamps = 4;
-    void startMusic();
     void addFlashes();
     void addStudioSparkles();
     void addPoses();

@@ -1,8 +1,10 @@
 #include "levels/photo/PhotoShootEffects.h"
 
 #include "app/DesignScale.h"
+#include "app/Globals.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Random.h"
 #include "engine/skeleton/SkeletonNode.h"
 #include "engine_additions/SkeletonDataCache.h"
@@ -25,6 +27,14 @@ constexpr float kPulseHold = 0.5f;
 }  // namespace
 
 float randomUnit() { return static_cast<float>(static_cast<double>(random32()) / 4294967295.0); }
+
+void startOwnMusic(const std::string& file) {
+    AudioEngine* audio = AudioEngine::getInstance();
+    audio->stopBackgroundMusic();
+    audio->playBackgroundMusic(file, true);
+    audio->setBackgroundMusicVolume(1.f);
+    if (music == 0) audio->setBackgroundMusicVolume(0.f);
+}
 
 void flickerFlashes(Node* flash1, Node* flash2) {
     if (!flash1 || !flash2) return;

@@ -1,6 +1,6 @@
 #pragma once
 // What the photo-shoot levels share (the studio shoot, the camera studio, the award show and
-// the pool shoot): the two full-screen flash overlays that take turns, the flash glows that
+// the pool shoot): their own music, the two full-screen flash overlays that take turns, the flash glows that
 // flare with a flash sound, the glows that pulse between two opacities, the pose skeletons
 // that repeat their posing cycle, and the one-second guard that throttles pose changes.
 //
@@ -31,6 +31,10 @@ inline constexpr int kPoseTrack = 1;
 
 /// The platform's 32-bit random number over its largest value: r in [0, 1].
 float randomUnit();
+
+/// The level's own music in place of what plays: looped, at volume 1, or 0 while the music
+/// switch is off (the switch mutes by volume, so the music is always started).
+void startOwnMusic(const std::string& file);
 
 // --- flash flicker ---------------------------------------------------------------------------
 
