@@ -190,7 +190,6 @@ bool Phase11_PhotoShoot::buildLevel() {
     return true;
 }
 
-
 void Phase11_PhotoShoot::addFlashes() {
     _background = createSprite(this, backdropPicture(1), kCentre);
     _flash1 = createSprite(this, kFlash1Picture, kCentre, kFlashZ);
