@@ -417,6 +417,28 @@ TEST_F(Phase11Test, TouchesAreRefusedDuringTheStoryAndWithThePopup) {
     EXPECT_EQ(level->getPoseIndex(), 2);
 }
 
+// A skip during the walk-in parks the character below its walking height and ends the story
+// for good; the heroine answers at once.
+TEST_F(Phase11Test, SkipDuringTheWalkInEndsTheStoryAtOnce) {
+    Level* level = start();
+    ASSERT_NE(level, nullptr);
+    ASSERT_GE(waitFor([level] { return level->isStoryRunning(); }, 2.0), 0.0);
+    EXPECT_EQ(level->getStoryCharacter()->getPositionY(), 80 - 640 - 132) << "it walks at the lifted height";
+    advance(0.2);
+    tapNode(level->getPanel()->getSkipButton());
+    ASSERT_GE(waitFor([level] { return !level->isStoryRunning(); }, 0.5), 0.0);
+    EXPECT_EQ(level->getStoryCharacter()->getPosition(), Vec2(1700, -640 - 132));
+    EXPECT_EQ(level->getStoryBubble()->getOpacity(), 0);
+    EXPECT_EQ(level->getStoryText()->getOpacity(), 0);
+    EXPECT_FALSE(Is_Story_Popup);
+    EXPECT_TRUE(level->getPanel()->getDoneButton()->isVisible());
+    tapHeroine(level);
+    EXPECT_EQ(level->getPoseIndex(), 2);
+    advance(6.0);
+    EXPECT_EQ(plays("It's time for the photo-shoot let me give some amazing poses.mp3"), 0u);
+    EXPECT_EQ(level->getStoryCharacter()->getPosition(), Vec2(1700, -640 - 132));
+}
+
 TEST_F(Phase11Test, PopupStopsTheSoundsAndSchedulesButNotTheStudio) {
     Level* level = startInPlay();
     ASSERT_NE(level, nullptr);
