@@ -44,7 +44,9 @@ void flickerFlashes(engine::Node* flash1, engine::Node* flash2);
 
 // --- flares ----------------------------------------------------------------------------------
 
-/// When a flare keeps its flash sound back.
+/// When a flare keeps its flash sound back. The studio shoot keeps it back on both counts
+/// ({true, panel}: only the glows of the backdrop shown sound); the award show and the pool
+/// shoot only with the popup ({false, panel}); the camera studio only while hidden ({true}).
 struct FlareSilence {
     /// The glow is hidden (its backdrop is not shown).
     bool whileHidden = false;
