@@ -15,11 +15,11 @@
 #include <string>
 
 #include "engine/base/Types.h"
+#include "engine/scene/Sprite.h"
 #include "levels/makeover/MakeoverLevel.h"
 
 namespace engine {
 class Scene;
-class Sprite;
 }  // namespace engine
 
 class SpriteWithHue;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/Globals.h"
+#include "engine/actions/Actions.h"
 #include "engine/base/UserDefault.h"
 #include "engine/skeleton/SkeletonNode.h"
 #include "kit/SpriteWithHue.h"
@@ -226,8 +227,8 @@ TEST_F(Phase5Test, OpeningACategoryMovesTheStripStopsTheVoiceAndWigglesItsButton
     EXPECT_FALSE(wiggles(level->getButton(0)));
     EXPECT_FLOAT_EQ(level->getButton(0)->getRotation(), 0.f);
     EXPECT_FALSE(level->isSliderShown());
-    advance(0.2);
-    EXPECT_NEAR(level->getSideStrip()->getPositionX(), 76 - 150, 3);
+    advance(0.2 + 1.0 / 60);  // an action takes no time on its first frame
+    EXPECT_NEAR(level->getSideStrip()->getPositionX(), 76 - 150, 1);
     advance(0.25);
     EXPECT_EQ(level->getSideStrip()->getPosition(), Vec2(76, 577));
     settle(level);
@@ -250,7 +251,7 @@ TEST_F(Phase5Test, OpeningACategoryMovesTheStripStopsTheVoiceAndWigglesItsButton
 // Putting on, switching and taking off, over every category the player reaches.
 struct Look {
     int c;
-    std::function<Sprite*(Level5*)> sprite;
+    std::function<Sprite*(Phase5_MakeupView*)> sprite;
     std::string worn2;      // the picture with item 2 worn
     std::string defaultPic;  // after taking it off ("" = hidden)
     Vec2 burst;
@@ -305,9 +306,15 @@ TEST_F(Phase5Test, PutOnSwitchAndTakeOffInEveryCategory) {
             EXPECT_TRUE(s->isVisible());
             EXPECT_EQ(pictureOf(s), look.defaultPic);
         }
-        if (look.c >= 5) EXPECT_FALSE(level->isSliderShown());
-        if (look.c == 0) EXPECT_TRUE(level->isSliderShown());
-        if (look.c == 3) EXPECT_EQ(pictureOf(s), "MakeupUse_4_0.png");
+        if (look.c >= 5) {
+            EXPECT_FALSE(level->isSliderShown());
+        }
+        if (look.c == 0) {
+            EXPECT_TRUE(level->isSliderShown());
+        }
+        if (look.c == 3) {
+            EXPECT_EQ(pictureOf(s), "MakeupUse_4_0.png");
+        }
     }
     EXPECT_EQ(SetScarf, -1);
     EXPECT_FLOAT_EQ(SetColorScarf, 0.f);
