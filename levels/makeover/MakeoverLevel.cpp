@@ -6,10 +6,9 @@
 #include "app/DesignScale.h"
 #include "app/Globals.h"
 #include "engine/actions/Actions.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/scene/Slider.h"
 #include "engine/scene/Sprite.h"
 #include "engine/skeleton/SkeletonNode.h"
@@ -164,28 +163,17 @@ void MakeoverLevel::hideOverlayControls() { showSlider(false); }
 // --- input locks ----------------------------------------------------------------------------------------
 
 void MakeoverLevel::lockInput(float seconds) {
-    if (!_lockTimer) {
-        _lockTimer = Node::create();
-        addChild(_lockTimer);
-    }
-    // A new lock cancels the pending end of the last one.
-    _lockTimer->stopAllActions();
     if (_rules.lock == MakeoverLock::Dispatcher)
-        getEventDispatcher()->setEnabled(false);
+        lockAllInput(seconds);
     else
-        DisableTouch();
-    _lockTimer->runAction(
-        Sequence::create(DelayTime::create(seconds), CallFunc::create([this] { EnableTouch(); })));
+        lockTouch(seconds);
 }
 
-void MakeoverLevel::EnableTouch(float dt) {
-    if (_rules.lock == MakeoverLock::Dispatcher)
-        getEventDispatcher()->setEnabled(true);
-    else
-        PhaseLayer::EnableTouch(dt);
+bool MakeoverLevel::isInputLocked() const {
+    if (_rules.lock == MakeoverLock::Dispatcher) return isAllInputLocked();
+    const EventListenerTouchOneByOne* listener = getTouchListener();
+    return listener && !listener->isEnabled();
 }
-
-bool MakeoverLevel::isInputLocked() const { return _lockTimer && _lockTimer->getNumberOfRunningActions() > 0; }
 
 // --- categories ------------------------------------------------------------------------------------------
 
@@ -198,7 +186,7 @@ bool MakeoverLevel::openCategory(int category) {
     for (int c = 0; c < getCategoryCount(); ++c) rest(categoryButton(c), 0.f);
     Node* button = categoryButton(category);
     TapEffect(button);
-    AudioEngine::getInstance()->playEffect(kCategoryTapSound);
+    playSound(kCategoryTapSound);
 
     showSlider(false);
     if (float* hue = hueOf(getCategory(category).choice); hue && hueSpriteOf(category)) {
@@ -217,10 +205,8 @@ bool MakeoverLevel::openCategory(int category) {
 void MakeoverLevel::playCategoryVoice(int category) {
     Node* panel = categoryPanel();
     if (_rules.categoryVoiceOnlyWhenQuiet && panel && panel->getNumberOfRunningActions() > 0) return;
-    AudioEngine* audio = AudioEngine::getInstance();
-    if (_currentVoice != 0) audio->stopEffect(_currentVoice);
-    if (panel) panel->runAction(DelayTime::create(kCategoryVoiceHold));
-    _currentVoice = audio->playEffect(getCategory(category).voice);
+    if (panel) holdFor(panel, kCategoryVoiceHold);
+    playVoice(getCategory(category).voice);
 }
 
 // --- items -------------------------------------------------------------------------------------------------
@@ -271,5 +257,5 @@ void MakeoverLevel::celebrate() {
         layer->ResetParticle(true, Vec2(kDesignCentreX, kDesignCentreY), _rules.celebrationBurstDelay);
     }
     if (SettingPanel* panel = getPanel()) panel->levelScaleInOut();
-    _currentVoice = AudioEngine::getInstance()->playEffect(_rules.thankYou);
+    playVoice(_rules.thankYou);
 }

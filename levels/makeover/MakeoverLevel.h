@@ -9,11 +9,11 @@
 // stored, so they last until the process ends: leaving, replaying or switching between the two
 // levels keeps them, and each new scene puts them back on the heroine (`setDefaultSelection`).
 //
-// Input locks. A lock switches input off (the level's own touch listener, or the whole event
-// dispatcher in level 10) and an action on a child node switches it on again. The timer lives on
-// a child on purpose: the panel's menu button cancels the schedules and the own actions of the
-// level node, and a timer kept there would leave the level deaf after the exit popup's "no".
-// A child is paused with the level while the exit popup is open and runs out afterwards.
+// Input locks go through the template's `lockTouch` (level 5: its own touch listener) or
+// `lockAllInput` (level 10: the whole event dispatcher). Both are timed on the template's level
+// timer node, not by a schedule of the level: the panel's menu button cancels the level's
+// schedules, and a lock ended by one would leave the level deaf after the exit popup's "no".
+// The timer node is paused with the level while the exit popup is open and runs out afterwards.
 //
 // A level derives from MakeoverLevel, gives its categories in a table (`MakeoverRules`), and
 // answers the hooks below: its category buttons, the hue sprite of a category, the slider rule
@@ -83,7 +83,7 @@ inline constexpr float kItemLock = 0.5f;
 inline constexpr float kCategoryVoiceHold = 3.0f;
 inline constexpr float kWiggleSeconds = 0.8f;
 inline constexpr float kWiggleDegrees = 2.f;
-/// Tags of the actions the levels stop by kind: a wiggle, a shine's twinkle, a lock's timer.
+/// Tags of the actions the levels stop by kind: a wiggle, a shine's twinkle.
 inline constexpr int kWiggleTag = 7401;
 inline constexpr int kTwinkleTag = 7402;
 inline constexpr float kToolBurstDelay = 0.1f;
@@ -142,8 +142,6 @@ public:
     void checkViewDone();
     /// The slider goes for good when the level-complete popup opens.
     void hideOverlayControls() override;
-    /// Ends an input lock (also the opening one).
-    void EnableTouch(float dt = 0) override;
 
     // --- level hooks named as both levels name them --------------------------------------------------
     virtual void changeBottomPanel() = 0;
@@ -159,14 +157,13 @@ public:
     int getUsedFlag(int category) const;
     int getCategoryCount() const { return static_cast<int>(_rules.categories.size()); }
     const MakeoverCategory& getCategory(int category) const { return _rules.categories[static_cast<size_t>(category)]; }
-    unsigned getCurrentVoice() const { return _currentVoice; }
+    /// The last category voice or thank-you line (the template's voice channel).
+    unsigned getCurrentVoice() const { return getVoiceId(); }
     int getCelebrations() const { return _celebrations; }
     engine::Slider* getHueSlider() const { return _slider; }
     bool isSliderShown() const;
     /// An input lock (or the opening one) is running.
     bool isInputLocked() const;
-    /// The node whose action ends the running lock.
-    engine::Node* getLockTimer() const { return _lockTimer; }
 
 protected:
     MakeoverLevel(LevelSceneId id, const MakeoverRules& rules);
@@ -224,8 +221,6 @@ private:
     int _currentItem = -1;
     int _categoryPage = 0;
     int _itemPage = 0;
-    unsigned _currentVoice = 0;
     int _celebrations = 0;
     engine::Slider* _slider = nullptr;
-    engine::Node* _lockTimer = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "levels/makeover/Phase5_MakeupView.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "app/DesignScale.h"
 #include "app/Globals.h"
@@ -89,12 +88,6 @@ constexpr BodyPart kLips{{335, 495}, 2};
 constexpr Vec2 kBurstBase[Phase5_MakeupView::kCategories] = {{374, 740}, {392, 547}, {357, 646}, {357, 646}, {361, 537},
                                                              {395, 570}, {371, 414}, {386, 821}, {372, 406}};
 
-std::string formatTwo(const char* pattern, int a, int b) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, a, b);
-    return name;
-}
-
 Sprite* bodyPart(Sprite* body, const std::string& picture, const BodyPart& part) {
     return createSprite(body, picture, part.at, part.z);
 }
@@ -136,9 +129,9 @@ Phase5_MakeupView::Phase5_MakeupView() : MakeoverLevel(LevelSceneId::Phase5_Make
 
 Scene* Phase5_MakeupView::createScene() { return sceneWithLayer(create()); }
 
-std::string Phase5_MakeupView::itemPicture(int c, int i) { return formatTwo(kItemPattern, c + 1, i); }
-std::string Phase5_MakeupView::shinePicture(int c, int i) { return formatTwo(kItemShinePattern, c + 1, i); }
-std::string Phase5_MakeupView::thumbPicture(int c, int i) { return formatTwo(kThumbPattern, c + 1, i); }
+std::string Phase5_MakeupView::itemPicture(int c, int i) { return formatName(kItemPattern, c + 1, i); }
+std::string Phase5_MakeupView::shinePicture(int c, int i) { return formatName(kItemShinePattern, c + 1, i); }
+std::string Phase5_MakeupView::thumbPicture(int c, int i) { return formatName(kThumbPattern, c + 1, i); }
 
 Vec2 Phase5_MakeupView::burstPoint(int c) {
     if (!validCategory(c)) return Vec2();
@@ -163,11 +156,9 @@ int Phase5_MakeupView::earringZForHair(int hair) {
 
 // --- set-up -----------------------------------------------------------------------------------------------
 
-bool Phase5_MakeupView::init() {
-    if (!MakeoverLevel::init()) return false;
-    // The listener exists only now: touches come 2 s after set-up.
+void Phase5_MakeupView::afterSetUp() {
+    // Touches come 2 s after set-up.
     lockInput(kOpeningLock);
-    return true;
 }
 
 bool Phase5_MakeupView::buildLevel() {
@@ -261,7 +252,7 @@ void Phase5_MakeupView::buildSideStrip() {
             thumb->setScale(0.f);
             const Size t = thumb->getContentSize();
             _thumbShines[c][i] =
-                createSprite(thumb, formatTwo(kThumbShinePattern, c + 1, i), t.width / 2, t.height / 2, 1);
+                createSprite(thumb, formatName(kThumbShinePattern, c + 1, i), t.width / 2, t.height / 2, 1);
             twinkle(_thumbShines[c][i]);
             _thumbs[c][i] = thumb;
         }
@@ -480,7 +471,7 @@ bool Phase5_MakeupView::tapArrow(Sprite* arrow, Node* space, const Vec2& point) 
 }
 
 bool Phase5_MakeupView::onTouchBegan(Touch*, Event*) {
-    if (isStoryBusy()) return false;
+    // The template has refused the touch already while the story runs or the popup opens.
     const Vec2 world = convertToWorldSpace(touchPoint);
 
     const Vec2 inPanel = _bottomPanel->convertToNodeSpace(world);

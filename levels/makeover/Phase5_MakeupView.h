@@ -71,7 +71,6 @@ public:
     void ApplyItemOnCharacter() override;
     void setDefaultSelection() override;
 
-    bool init() override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
@@ -112,6 +111,7 @@ public:
 protected:
     Phase5_MakeupView();
     bool buildLevel() override;
+    void afterSetUp() override;
     void afterStory() override;
 
     engine::Node* categoryPanel() const override;

@@ -5,9 +5,11 @@
 // the way a player reaches them.
 #include <gtest/gtest.h>
 
+#include "engine/base/Random.h"
+
 #include "engine/scene/Slider.h"
 #include "levels/makeover/Phase5_MakeupView.h"
-#include "tests/game/MorningLevelsFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace makeovertest {
 
@@ -17,11 +19,19 @@ constexpr int kStripW = 680, kStripH = 140;
 constexpr int kBodyW = 680, kBodyH = 900;
 constexpr int kTrackW = 400, kTrackH = 30;
 
-class MakeoverTest : public morning::MorningLevelTest {
+// The story character's animations: the story runs from 1 s to 5 s after set-up.
+constexpr float kIdle = 1.0f;
+constexpr float kLipsing = 0.5f;
+
+class MakeoverTest : public testsupport::LevelFixture {
 protected:
     void SetUp() override {
-        MorningLevelTest::SetUp();
+        LevelFixture::SetUp();
+        engine::randomSeed(29);
+        writeStoryCharacter(kIdle, kLipsing);
+        writePanelPictures();
         writeMakeoverAssets();
+        // Voice lines last long enough that a new one finds the last one still playing.
         audio->setDefaultDuration(5.0);
     }
 
@@ -39,18 +49,12 @@ protected:
 
     using Level5 = Phase5_MakeupView;
 
-    Level5* startLevel5() {
-        runScene(Level5::createScene());
-        Level5* level = running<Level5>();
-        EXPECT_NE(level, nullptr);
-        return level;
-    }
+    Level5* startLevel5() { return startLevel<Level5>(); }
     /// The level with its story skipped as soon as it starts and the opening lock over.
     Level5* level5InPlay() {
         Level5* level = startLevel5();
         if (!level) return nullptr;
-        EXPECT_GE(waitFor([level] { return level->isStoryRunning(); }, 2.0), 0.0);
-        level->skipStory();
+        skipStoryOnceStarted(level);
         settle(level);
         return level;
     }

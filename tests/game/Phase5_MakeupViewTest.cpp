@@ -15,7 +15,6 @@
 #include "engine/skeleton/SkeletonNode.h"
 #include "kit/SpriteWithHue.h"
 #include "menus/ExitPopUp.h"
-#include "menus/LevelScreen.h"
 #include "tests/game/MakeoverFixture.h"
 
 using namespace makeovertest;
@@ -616,13 +615,8 @@ TEST_F(Phase5Test, PlaysToItsCelebrationWithEveryAssetMissing) {
 TEST_F(Phase5Test, PlayedFromItsTileToTheDonePulse) {
     for (int n = 1; n <= 20; ++n) assets->writePicture("Levle_No" + std::to_string(n) + ".png", 60, 60);
     WhichLevel = 5;
-    runScene(LevelScreen::createScene());
-    LevelScreen* screen = running<LevelScreen>();
-    ASSERT_NE(screen, nullptr);
-    advance(LevelScreen::kBlindSeconds + 0.05);
-    tapNode(screen->tiles[4]);
-    ASSERT_GE(waitFor([this] { return running<Level5>() != nullptr; }, 3.0), 0.0);
-    Level5* level = running<Level5>();
+    Level5* level = openFromLevelSelection<Level5>(5);
+    ASSERT_NE(level, nullptr);
     EXPECT_EQ(WhichLevel, 5);
 
     // The story skipped with the panel's skip button.
@@ -632,11 +626,11 @@ TEST_F(Phase5Test, PlayedFromItsTileToTheDonePulse) {
     ASSERT_GE(waitFor([level] { return !level->isStoryRunning() && !level->isInputLocked(); }, 3.0), 0.0);
     step(1);
     EXPECT_TRUE(level->isSliderShown());
+    EXPECT_EQ(level->getStoryCharacter()->getPosition(), Vec2(1700, -692));
 
     for (int c : {0, 1, 2, 3, 4, 5, 6, 7}) chooseItem(level, c, c + 1);
     EXPECT_TRUE(donePulses(panel));
-    tapNode(panel->getDoneButton());
-    ASSERT_GE(waitFor([panel] { return panel->isPopupOpen(); }, 1.0), 0.0);
+    openPopupWithDone(panel);
     EXPECT_FALSE(level->isSliderShown());
 }
 
