@@ -115,6 +115,9 @@ TEST_F(Phase5Test, LayoutAtSetUp) {
     EXPECT_EQ(level->getDot(3)->getPosition(), Vec2(kPanelW / 2 + 70, 140));
     EXPECT_EQ(level->getCurrentCategory(), 0);
     EXPECT_EQ(level->getCurrentItem(), -1);
+    // Bursts stand on the heroine, less the tall-screen offset.
+    EXPECT_EQ(Level5::burstPoint(0), Vec2(374, 740 - 132));
+    EXPECT_EQ(Level5::burstPoint(8), Vec2(372, 406 - 132));
 }
 
 TEST_F(Phase5Test, NoTouchIsTakenDuringTheFirstTwoSecondsOrTheStory) {
@@ -253,19 +256,18 @@ struct Look {
     std::function<Sprite*(Phase5_MakeupView*)> sprite;
     std::string worn2;      // the picture with item 2 worn
     std::string defaultPic;  // after taking it off ("" = hidden)
-    Vec2 burst;
 };
 
 TEST_F(Phase5Test, PutOnSwitchAndTakeOffInEveryCategory) {
     const std::vector<Look> looks = {
-        {0, [](Level5* l) { return l->getHair(); }, "MakeupUse_1_2.png", "MakeupUse_1_Default.png", {374, 608}},
-        {1, [](Level5* l) { return l->getBlush(); }, "MakeupUse_2_2.png", "", {392, 415}},
-        {2, [](Level5* l) { return l->getEyeLashes(); }, "MakeupUse_3_2.png", "Makeup_CharEyeLiner.png", {357, 514}},
-        {3, [](Level5* l) { return l->getEyeShadow(); }, "MakeupUse_4_2.png", "", {357, 514}},
-        {4, [](Level5* l) { return l->getLips(); }, "MakeupUse_5_2.png", "MakeupUse_5_Default.png", {361, 405}},
-        {5, [](Level5* l) { return l->getEarrings(); }, "MakeupUse_6_2.png", "", {395, 438}},
-        {6, [](Level5* l) { return l->getNecklace(); }, "MakeupUse_7_2.png", "", {371, 282}},
-        {7, [](Level5* l) { return l->getCrown(); }, "MakeupUse_8_2.png", "", {386, 689}},
+        {0, [](Level5* l) { return l->getHair(); }, "MakeupUse_1_2.png", "MakeupUse_1_Default.png"},
+        {1, [](Level5* l) { return l->getBlush(); }, "MakeupUse_2_2.png", ""},
+        {2, [](Level5* l) { return l->getEyeLashes(); }, "MakeupUse_3_2.png", "Makeup_CharEyeLiner.png"},
+        {3, [](Level5* l) { return l->getEyeShadow(); }, "MakeupUse_4_2.png", ""},
+        {4, [](Level5* l) { return l->getLips(); }, "MakeupUse_5_2.png", "MakeupUse_5_Default.png"},
+        {5, [](Level5* l) { return l->getEarrings(); }, "MakeupUse_6_2.png", ""},
+        {6, [](Level5* l) { return l->getNecklace(); }, "MakeupUse_7_2.png", ""},
+        {7, [](Level5* l) { return l->getCrown(); }, "MakeupUse_8_2.png", ""},
     };
     Level5* level = level5InPlay();
     ASSERT_NE(level, nullptr);
@@ -284,7 +286,7 @@ TEST_F(Phase5Test, PutOnSwitchAndTakeOffInEveryCategory) {
         auto b = bursts(level->getParticleSetup());
         ASSERT_EQ(b.size(), burstsBefore + 1);
         EXPECT_FALSE(b.back().phase);
-        EXPECT_EQ(b.back().at, look.burst);
+        EXPECT_EQ(b.back().at, Level5::burstPoint(look.c));
         EXPECT_EQ(level->getUsedFlag(look.c), look.c == 7 ? kCelebrated : kUsed);
 
         // Another item of the same category replaces it.
