@@ -385,73 +385,40 @@ void Phase5_MakeupView::takeOff(int c) {
     }
 }
 
-void Phase5_MakeupView::putOn(int c, int i) {
-    toolBurst(burstPoint(c));
-    markChosenThumb(c, i);
+void Phase5_MakeupView::wear(int c, int i) {
     switch (c) {
-        case Hair:
-            _body->reorderChild(_earrings, kEarringOverHairZ);
-            resetHueForNewItem(Hair);
-            _hair->setTexture(itemPicture(Hair, i));
-            break;
+        case Hair: _hair->setTexture(itemPicture(c, i)); break;
         case Blush: show(_blush, itemPicture(c, i)); break;
         case EyeShadow: show(_eyeShadow, itemPicture(c, i)); break;
         case EyeLash: _eyeLashes->setTexture(itemPicture(c, i)); break;
         case Lipstick: _lips->setTexture(itemPicture(c, i)); break;
-        case Earring:
-            resetHueForNewItem(Earring);
-            _body->reorderChild(_earrings, earringZForHair(SetHair));
-            showAccessory(_earrings, _earringShine, c, i);
-            break;
-        case Neckless:
-            resetHueForNewItem(Neckless);
-            showAccessory(_necklace, _necklaceShine, c, i);
-            break;
-        case Crown:
-            resetHueForNewItem(Crown);
-            showAccessory(_crown, _crownShine, c, i);
-            break;
-        case Scarf:
-            resetHueForNewItem(Scarf);
-            show(_scarf, itemPicture(c, i));
-            break;
+        case Earring: showAccessory(_earrings, _earringShine, c, i); break;
+        case Neckless: showAccessory(_necklace, _necklaceShine, c, i); break;
+        case Crown: showAccessory(_crown, _crownShine, c, i); break;
+        case Scarf: show(_scarf, itemPicture(c, i)); break;
         default: break;
     }
 }
 
+void Phase5_MakeupView::putOn(int c, int i) {
+    toolBurst(burstPoint(c));
+    markChosenThumb(c, i);
+    // A new hair puts the earrings over it; new earrings go under or over the worn hair.
+    if (c == Hair) _body->reorderChild(_earrings, kEarringOverHairZ);
+    if (hueSpriteOf(c)) resetHueForNewItem(c);
+    if (c == Earring) _body->reorderChild(_earrings, earringZForHair(SetHair));
+    wear(c, i);
+}
+
 void Phase5_MakeupView::setDefaultSelection() {
     for (int c = 0; c < kCategories; ++c) {
-        const int i = itemOf(kCategoryTable[c].choice);
+        const Choice choice = kCategoryTable[c].choice;
+        const int i = itemOf(choice);
         if (!valid(c, i)) continue;
         markChosenThumb(c, i);
-        switch (c) {
-            case Hair:
-                _hair->setTexture(itemPicture(c, i));
-                _hair->setHue(SetColorHair);
-                break;
-            case Blush: show(_blush, itemPicture(c, i)); break;
-            case EyeShadow: show(_eyeShadow, itemPicture(c, i)); break;
-            case EyeLash: _eyeLashes->setTexture(itemPicture(c, i)); break;
-            case Lipstick: _lips->setTexture(itemPicture(c, i)); break;
-            case Earring:
-                showAccessory(_earrings, _earringShine, c, i);
-                _earrings->setHue(SetColorEarring);
-                _body->reorderChild(_earrings, earringZForHair(SetHair));
-                break;
-            case Neckless:
-                showAccessory(_necklace, _necklaceShine, c, i);
-                _necklace->setHue(SetColorNackless);
-                break;
-            case Crown:
-                showAccessory(_crown, _crownShine, c, i);
-                _crown->setHue(SetColorCrown);
-                break;
-            case Scarf:
-                show(_scarf, itemPicture(c, i));
-                _scarf->setHue(SetColorScarf);
-                break;
-            default: break;
-        }
+        wear(c, i);
+        if (SpriteWithHue* sprite = hueSpriteOf(c)) sprite->setHue(*hueOf(choice));
+        if (c == Earring) _body->reorderChild(_earrings, earringZForHair(SetHair));
     }
 }
 

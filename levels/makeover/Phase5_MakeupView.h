@@ -132,6 +132,8 @@ private:
     void showAccessory(engine::Sprite* item, engine::Sprite* shine, int c, int i);
     void takeOff(int c);
     void putOn(int c, int i);
+    /// The heroine shows item i of category c (pictures, shown, shine twinkling).
+    void wear(int c, int i);
     /// A hit among a row of nodes in a space (nodes squeezed to nothing are never hit).
     static bool hits(const engine::Vec2& point, engine::Node* node, engine::Node* space);
     bool tapArrow(engine::Sprite* arrow, engine::Node* space, const engine::Vec2& point);

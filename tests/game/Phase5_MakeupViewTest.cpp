@@ -143,6 +143,8 @@ TEST_F(Phase5Test, NoTouchIsTakenDuringTheFirstTwoSecondsOrTheStory) {
 TEST_F(Phase5Test, SkipShowsTheSliderWithTheHairCurrent) {
     Level5* level = level5InPlay();
     ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(level->getPanel()->getMenuButton()->isVisible());
+    EXPECT_TRUE(level->getPanel()->getDoneButton()->isVisible());
     EXPECT_TRUE(level->isSliderShown());
     EXPECT_FLOAT_EQ(level->getHueSlider()->getValue(), 0.2f);
     EXPECT_EQ(level->getCurrentCategory(), 0);
