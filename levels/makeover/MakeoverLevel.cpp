@@ -212,6 +212,8 @@ void MakeoverLevel::playCategoryVoice(int category) {
 // --- items -------------------------------------------------------------------------------------------------
 
 bool MakeoverLevel::toggleCurrentItem() {
+    // The category panel's running action holds back the praise (a praise or a category voice).
+    praiseGuard = categoryPanel();
     appriciation();
     if (_currentCategory < 0 || _currentCategory >= getCategoryCount()) return false;
     _used[static_cast<size_t>(_currentCategory)] = kUsed;

@@ -175,7 +175,6 @@ bool Phase5_MakeupView::buildLevel() {
     buildBody();
     buildBottomPanel();
     buildSideStrip();
-    praiseGuard = _bottomPanel;
 
     for (int i = 0; i < kThumbsPerPage; ++i) _thumbs[Hair][i]->setScale(1.f);
     setCurrentCategory(Hair);
