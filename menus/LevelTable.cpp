@@ -9,6 +9,7 @@
 #include "levels/morning/Phase2_BreakFast.h"
 #include "levels/morning/Phase3.h"
 #include "levels/morning/Wakeup.h"
+#include "levels/photo/Phase16_ShootingItems.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ constexpr std::array<LevelSceneFactory, kLevelCount> kLevelTable = {
     &TemplateLevel::createSceneOf<Id::Phase13_bedroomCleaning>,       // 13
     &TemplateLevel::createSceneOf<Id::phase14_carRepairView>,         // 14
     &TemplateLevel::createSceneOf<Id::Phase15_DressupRoom_Cleaning>,  // 15
-    &TemplateLevel::createSceneOf<Id::Phase16_ShootingItems>,         // 16
+    &Phase16_ShootingItems::createScene,                              // 16
     &TemplateLevel::createSceneOf<Id::Phase17_AwardView>,             // 17
     &TemplateLevel::createSceneOf<Id::Phase19_GymView>,               // 18
     &TemplateLevel::createSceneOf<Id::Phase20_JushView>,              // 19
