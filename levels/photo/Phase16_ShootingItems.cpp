@@ -16,7 +16,6 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/skeleton/SkeletonNode.h"
 #include "kit/CCImageChange.h"
 #include "kit/CCSoundAction.h"
 #include "kit/Helpers.h"
@@ -30,7 +29,6 @@ namespace {
 using Kind = Phase16_ShootingItems::Kind;
 constexpr Vec2 kParked = Phase16_ShootingItems::kParked;
 
-constexpr const char* kTap = "Other button.mp3";
 constexpr const char* kBurstSound = "tool complete particle.mp3";
 constexpr const char* kPopupOpenSound = "popup open.mp3";
 constexpr const char* kPopupCloseSound = "popup close.mp3";
@@ -133,7 +131,6 @@ const Color4F& wireColour(int wire) {
 }
 
 AudioEngine* audio() { return AudioEngine::getInstance(); }
-void play(const std::string& file) { audio()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
 
 template <size_t N>
 bool atStep(const std::array<Vec2, N>& table, int step, Vec2* at) {
@@ -234,18 +231,16 @@ bool Phase16_ShootingItems::meet(const Sprite* a, const Sprite* b) {
     return a && b && a->getBoundingBox().intersectsRect(b->getBoundingBox());
 }
 
-bool Phase16_ShootingItems::busy(const Sprite* node) { return node && node->getNumberOfRunningActions() > 0; }
-
 bool Phase16_ShootingItems::oneInSix() { return randomInt(0, 5) == 2; }
 
-void Phase16_ShootingItems::parkHint() { _hintHand->setPosition(kParked); }
+void Phase16_ShootingItems::parkHint() { park(_hintHand); }
 
 void Phase16_ShootingItems::placeHint(const Vec2& p) { _hintHand->setPosition(p); }
 
 void Phase16_ShootingItems::toolBurst() {
     _toolBurst->setPosition(touchPoint);
     _toolBurst->resetSystem();
-    play(kBurstSound);
+    playSound(kBurstSound);
 }
 
 void Phase16_ShootingItems::slideBack(Sprite* piece, const Vec2& to, const std::string& file) {
@@ -313,8 +308,7 @@ bool Phase16_ShootingItems::popupHint(Vec2* at) const {
 // --- touches ----------------------------------------------------------------------------------------
 
 bool Phase16_ShootingItems::onTouchBegan(Touch*, Event*) {
-    SkeletonNode* character = getStoryCharacter();
-    if (character && character->getNumberOfRunningActions() > 0) return false;
+    // (The template has refused touches while the story character walks or speaks.)
     unschedule(kCounterKey);
 
     if (isPopupOpen()) {
@@ -340,7 +334,7 @@ bool Phase16_ShootingItems::onTouchBegan(Touch*, Event*) {
     if (tapArrow(_upArrow, 1) || tapArrow(_downArrow, 2)) return false;
     for (int i = 0; i < kItemCount; ++i) {
         Sprite* item = _items[i];
-        if (item->getScale() > 0.f && hits(item, touchPoint) && item->getOpacity() == kItemFree && !busy(item)) {
+        if (item->getScale() > 0.f && hits(item, touchPoint) && item->getOpacity() == kItemFree && !isBusy(item)) {
             pickItem(i);
             break;
         }
@@ -349,8 +343,8 @@ bool Phase16_ShootingItems::onTouchBegan(Touch*, Event*) {
 }
 
 bool Phase16_ShootingItems::tapArrow(Sprite* arrow, int page) {
-    if (!hits(arrow, touchPoint) || arrow->getOpacity() != kArrowActive || busy(arrow)) return false;
-    play(kTap);
+    if (!hits(arrow, touchPoint) || arrow->getOpacity() != kArrowActive || isBusy(arrow)) return false;
+    TapButtonSound();
     const float scale = arrow->getScale();
     arrow->runAction(Sequence::create(ScaleBy::create(kArrowBounce, scale - 0.1f), ScaleTo::create(kArrowBounce, scale)));
     showPage(page);
@@ -362,8 +356,8 @@ void Phase16_ShootingItems::pickItem(int i) {
     _selected = i;
     IndicationPosition();
     audio()->stopAllEffects();
-    play(kTap);
-    play(kItems[i].voice);
+    TapButtonSound();
+    playSound(kItems[i].voice);
 }
 
 void Phase16_ShootingItems::onTouchMoved(Touch*, Event*) {
@@ -386,7 +380,7 @@ void Phase16_ShootingItems::onTouchMoved(Touch*, Event*) {
     if (!meet(item, _hintHand)) return;
 
     if (SettingPanel* panel = getPanel()) panel->hideUI();
-    play(kPopupOpenSound);
+    playSound(kPopupOpenSound);
     _kind = _selected;
     parkHint();
     openPopUp();
@@ -459,8 +453,8 @@ void Phase16_ShootingItems::forgetPopup() {
 
 void Phase16_ShootingItems::closePopup() {
     if (SettingPanel* panel = getPanel()) panel->showUI();
-    play(kTap);
-    play(kPopupCloseSound);
+    TapButtonSound();
+    playSound(kPopupCloseSound);
     // Removing the layer stops everything its pieces run (a cut, a hammering, a driving, their
     // sounds); the one late callback of the scene's own, the hint after a drop, goes too.
     unschedule(schedule_selector(Phase16_ShootingItems::IndicationPosition));
@@ -480,7 +474,7 @@ void Phase16_ShootingItems::DoneToolPopUp(float) {
     if (!isPopupOpen()) return;
     const bool last = _repaired + 1 >= kItemCount;
     if (SettingPanel* panel = getPanel()) panel->showUI();
-    play(kPopupCloseSound);
+    playSound(kPopupCloseSound);
     // After the sixth the scene is left: input stays off through the fade.
     if (!last) EnableTouch();
     unschedule(schedule_selector(Phase16_ShootingItems::IndicationPosition));
@@ -499,7 +493,7 @@ void Phase16_ShootingItems::DoneToolPopUp(float) {
     ++_repaired;
     if (_repaired < kItemCount) return;
     _repaired = kAllRepaired;
-    play(kBurstSound);
+    playSound(kBurstSound);
     _phaseBurst->resetSystem();
     Scene* next = Phase16_ShootingView::createScene();
     if (!next) return;
@@ -526,8 +520,8 @@ bool Phase16_ShootingItems::fadersBegan() {
         parkHint();
         _dragging = true;
         audio()->stopAllEffects();
-        play(kTap);
-        if (oneInSix()) play("Turn it on.mp3");
+        TapButtonSound();
+        if (oneInSix()) playSound("Turn it on.mp3");
         _held = k;
         break;
     }
@@ -543,7 +537,7 @@ void Phase16_ShootingItems::fadersMoved() {
     if (!meet(knob, _popup.lights[_held])) return;
 
     toolBurst();
-    play("fader up.mp3");
+    playSound("fader up.mp3");
     knob->setPosition(_held == kSideFader ? kSideFaderOn : Vec2(knob->getPositionX(), kFaderOnY));
     _popup.lights[_held]->setTexture("Phase16_popUp1_on.png");
     if (++_popup.fadersOn == 5) finishTask();
@@ -566,16 +560,16 @@ bool Phase16_ShootingItems::bulbBegan() {
     if (step == 0 || step == 1) {
         // A glass sliding back cannot be taken until it is in its place.
         Sprite* glass = step == 0 ? _popup.glass1 : _popup.glass2;
-        if (!hits(glass, touchPoint) || busy(glass)) return true;
+        if (!hits(glass, touchPoint) || isBusy(glass)) return true;
         parkHint();
         _dragging = true;
         audio()->stopAllEffects();
-        play(kTap);
-        if (oneInSix()) play("Join the pieces of the bulb.mp3");
+        TapButtonSound();
+        if (oneInSix()) playSound("Join the pieces of the bulb.mp3");
     } else if (step == 2 && hits(_popup.glass1, touchPoint)) {
-        play(kTap);
+        TapButtonSound();
         toolBurst();
-        play("bulb on.mp3");
+        playSound("bulb on.mp3");
         _popup.glass2->setTexture("Phase16_popUp2_light.png");
         _popup.glass2->setPosition(kLitAt);
         parkHint();
@@ -590,7 +584,7 @@ void Phase16_ShootingItems::bulbMoved() {
         _popup.glass1->setPosition(touchPoint);
         if (!hits(_popup.lampBack, touchPoint)) return;
         toolBurst();
-        play(kPutSound);
+        playSound(kPutSound);
         _popup.glass1->setPosition(kGlass1Seated);
         _dragging = false;
         _popup.bulbStep = 1;
@@ -599,7 +593,7 @@ void Phase16_ShootingItems::bulbMoved() {
         _popup.glass2->setPosition(touchPoint);
         if (!hits(_popup.glass1, touchPoint)) return;
         toolBurst();
-        play("Bulb Glass Joint.mp3");
+        playSound("Bulb Glass Joint.mp3");
         _popup.glass1->setTexture("Phase16_popUp2_FullBulb.png");
         _popup.glass2->setPosition(kParked);
         _dragging = false;
@@ -630,7 +624,7 @@ bool Phase16_ShootingItems::chairBegan() {
     // Past the hammer there is no tool left to take.
     if (step < 0 || step >= 4) return true;
     Sprite* tool = _popup.tools[step];
-    if (!hits(tool, touchPoint) || busy(tool) || tool->getOpacity() != 255) return true;
+    if (!hits(tool, touchPoint) || isBusy(tool) || tool->getOpacity() != 255) return true;
     tool->setLocalZOrder(5);
     parkHint();
     _dragging = true;
@@ -639,9 +633,9 @@ bool Phase16_ShootingItems::chairBegan() {
     if (step == 2) placeHint(kNailHint);
     if (kChairVoice[step] && oneInSix()) {
         audio()->stopAllEffects();
-        play(kChairVoice[step]);
+        playSound(kChairVoice[step]);
     }
-    play(kTap);
+    TapButtonSound();
     return true;
 }
 
@@ -657,7 +651,7 @@ void Phase16_ShootingItems::chairMoved() {
         case 1:
             if (!meet(tool, _popup.brokenRest)) break;
             toolBurst();
-            play(kPutSound);
+            playSound(kPutSound);
             _dragging = false;
             _popup.brokenRest->setTexture("Phase16_popUp3_UseImg_2.png");
             _popup.brokenRest->setVisible(true);
@@ -669,7 +663,7 @@ void Phase16_ShootingItems::chairMoved() {
         case 2:
             if (!meet(tool, _hintHand)) break;
             toolBurst();
-            play("Screw Put.mp3");
+            playSound("Screw Put.mp3");
             _dragging = false;
             tool->setPosition(kNailSeated);
             _popup.chairStep = 3;
@@ -744,13 +738,13 @@ void Phase16_ShootingItems::buildScrews() {
 bool Phase16_ShootingItems::screwsBegan() {
     // While a screw is driven (or slides back) the popup takes no touch but its close button.
     for (Sprite* screw : _popup.screws)
-        if (busy(screw)) return false;
+        if (isBusy(screw)) return false;
     const int step = _popup.screwStep;
     if (step < 0 || step > kDriverStep) return true;
     Sprite* piece = step == kDriverStep ? _popup.driver : _popup.screws[step];
     piece->setLocalZOrder(2);
     // The screwdriver sliding back cannot be taken either.
-    if (!hits(piece, touchPoint) || piece->getOpacity() != 255 || busy(piece)) return true;
+    if (!hits(piece, touchPoint) || piece->getOpacity() != 255 || isBusy(piece)) return true;
     _dragging = true;
     if (step == kDriverStep) {
         piece->setLocalZOrder(3);
@@ -760,7 +754,7 @@ bool Phase16_ShootingItems::screwsBegan() {
         piece->setTexture("Phase16_popUp4_UseScrew_1.png");
         placeHint(kScrewHole[step]);
     }
-    play(kTap);
+    TapButtonSound();
     return true;
 }
 
@@ -772,7 +766,7 @@ void Phase16_ShootingItems::screwsMoved() {
     if (step < kDriverStep) {
         if (!meet(piece, _hintHand)) return;
         toolBurst();
-        play("Screw Put.mp3");
+        playSound("Screw Put.mp3");
         _dragging = false;
         piece->setPosition(kScrewIn[step]);
         _popup.driverTarget = step;
@@ -789,7 +783,7 @@ void Phase16_ShootingItems::screwsMoved() {
 void Phase16_ShootingItems::driveScrew(int s) {
     _dragging = false;
     _popup.driver->setPosition(kDriverDriving[s]);
-    play("screw driver.mp3");
+    playSound("screw driver.mp3");
     Sprite* screw = _popup.screws[s];
     screw->runAction(MoveBy::create(kScrewRiseTime, Vec2(0, kScrewRise)));
     screw->runAction(Sequence::create(Animate::create(_popup.driving), CallFunc::create([this, s] {
@@ -829,7 +823,7 @@ void Phase16_ShootingItems::buildParts() {
 bool Phase16_ShootingItems::partsBegan() {
     for (int p = 0; p < 5; ++p) {
         Sprite* part = _popup.parts[p];
-        if (!hits(part, touchPoint) || busy(part) || part->getOpacity() != 255) continue;
+        if (!hits(part, touchPoint) || isBusy(part) || part->getOpacity() != 255) continue;
         _dragging = true;
         part->setLocalZOrder(2);
         part->setTexture(getFormatedString("Phase16_popUp5_UseItems_%d.png", p + 1));
@@ -837,9 +831,9 @@ bool Phase16_ShootingItems::partsBegan() {
         placeHint(kShadowAt[p]);
         if (p == 0) {
             audio()->stopAllEffects();
-            play("Put it on its shadow.mp3");
+            playSound("Put it on its shadow.mp3");
         }
-        play(kTap);
+        TapButtonSound();
         break;
     }
     return true;
@@ -849,7 +843,7 @@ void Phase16_ShootingItems::partsMoved() {
     Sprite* part = _popup.parts[_held];
     part->setPosition(touchPoint.x, touchPoint.y + kPartLift);
     if (!meet(part, _hintHand)) return;
-    play(kPutSound);
+    playSound(kPutSound);
     toolBurst();
     _dragging = false;
     part->setPosition(kPartPlaced[_held]);
@@ -865,7 +859,7 @@ void Phase16_ShootingItems::partsEnded() {
     slideBack(_popup.parts[_held], kPartAt[_held], getFormatedString("Phase16_popUp5_PanelItems_%d.png", _held + 1));
     if (kWrongDropArea.containsPoint(touchPoint)) {
         audio()->stopAllEffects();
-        play(kWrongVoices[randomInt(0, 6)]);
+        playSound(kWrongVoices[randomInt(0, 6)]);
     }
     scheduleHintAgain();
 }
@@ -895,7 +889,7 @@ bool Phase16_ShootingItems::wiresBegan() {
         _popup.trail->setPosition(touchPoint);
         _popup.trail->resetSystem();
         if (left) {
-            play(kWireTap);
+            playSound(kWireTap);
             _background->runAction(DelayTime::create(kWireTapGuard));
             _popup.fromLeft = w;
         } else {
@@ -904,16 +898,16 @@ bool Phase16_ShootingItems::wiresBegan() {
         _dragging = true;
         _popup.trail->setStartColor(wireColour(w));
         _popup.trail->setEndColor(wireColour(w));
-        play(kTap);
+        TapButtonSound();
         break;
     }
     return true;
 }
 
 void Phase16_ShootingItems::wiresMoved() {
-    if (!busy(_background)) {
+    if (!isBusy(_background)) {
         _background->runAction(DelayTime::create(kWireTapGuard));
-        play(kWireTap);
+        playSound(kWireTap);
     }
     _popup.trail->setPosition(touchPoint);
     const int fromLeft = _popup.fromLeft;
@@ -928,7 +922,7 @@ void Phase16_ShootingItems::wiresMoved() {
 
 void Phase16_ShootingItems::joinWire(int w) {
     _dragging = false;
-    play("common wire joint.mp3");
+    playSound("common wire joint.mp3");
     toolBurst();
     _popup.trail->stopSystem();
     _popup.leftEnds[w]->setPosition(kParked);

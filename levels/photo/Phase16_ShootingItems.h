@@ -20,6 +20,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Animation.h"
+#include "kit/Helpers.h"
 #include "menus/PhaseLayer.h"
 
 namespace engine {
@@ -38,7 +39,8 @@ public:
     /// The popup kinds, by item index.
     enum Kind : int { Faders = 0, Bulb, Chair, Screws, Parts, Wires };
 
-    static constexpr engine::Vec2 kParked{100000.f, 100000.f};
+    /// Where pieces wait out of sight and reach.
+    static constexpr engine::Vec2 kParked{kParkedCoordinate, kParkedCoordinate};
     static constexpr int kPopupTag = 12016;
     static constexpr int kPopupZ = 999;
     static constexpr int kHintZ = 1000;
@@ -180,7 +182,6 @@ private:
     static bool oneInSix();
     static bool hits(const engine::Sprite* node, const engine::Vec2& p);
     static bool meet(const engine::Sprite* a, const engine::Sprite* b);
-    static bool busy(const engine::Sprite* node);
 
     // popup building, per kind
     void buildFaders();

@@ -8,7 +8,6 @@
 #include "app/Globals.h"
 #include "engine/particles/ParticleSystem.h"
 #include "levels/photo/Phase16_ShootingView.h"
-#include "menus/LevelScreen.h"
 #include "menus/SettingPanel.h"
 #include "tests/game/ShootingItemsFixture.h"
 
@@ -18,20 +17,9 @@ namespace {
 
 class Level16PlayThroughTest : public ShootingItemsTest {
 protected:
-    /// Level selection on the page of `WhichLevel`, the tile tapped, the round fade waited out.
-    void openFromLevelSelection() {
-        WhichLevel = 16;
-        runScene(LevelScreen::createScene());
-        LevelScreen* screen = running<LevelScreen>();
-        ASSERT_NE(screen, nullptr);
-        advance(LevelScreen::kBlindSeconds + 0.05);
-        tapNode(screen->tiles[15]);
-        ASSERT_GE(waitFor([this] { return running<Level16>() != nullptr; }, 3.0), 0.0);
-        level = running<Level16>();
-    }
-
     void playToTheCameraStudio() {
-        openFromLevelSelection();
+        WhichLevel = 16;
+        level = openFromLevelSelection<Level16>(16);
         ASSERT_NE(level, nullptr);
         EXPECT_EQ(WhichLevel, 16);
         SettingPanel* panel = level->getPanel();

@@ -40,15 +40,7 @@ public:
         return dragging;
     }
     /// Game time of the stop of the effect started by the n-th play of the file, or -1.
-    double stopTime(const std::string& file, size_t n = 0) const {
-        unsigned id = 0;
-        size_t seen = 0;
-        for (const AudioCall& c : audio->calls()) {
-            if (c.kind == AudioCall::Kind::PlayEffect && c.file == file && seen++ == n) id = c.id;
-            if (id != 0 && c.kind == AudioCall::Kind::StopEffect && c.id == id) return c.time;
-        }
-        return -1.0;
-    }
+    double stopTimeOf(const std::string& file, size_t n = 0) const { return stopTime(playId(file, n)); }
     /// The popup closes by its finish.
     void expectFinished() {
         EXPECT_TRUE(popup().finishing);
@@ -189,7 +181,7 @@ TEST_F(RepairPopupTest, ChairToolsInTurnWithTheirSoundCuts) {
     EXPECT_FALSE(grabs(popup().tools[1]));
     ASSERT_GE(waitFor([this] { return popup().chairStep == 1; }, 3.0), 0.0);
     EXPECT_NEAR(now() - cut, 2.0, 2 * kSlack);
-    EXPECT_NEAR(stopTime("Hand Saw.mp3", 0) - cut, 1.28, 2 * kSlack);
+    EXPECT_NEAR(stopTimeOf("Hand Saw.mp3", 0) - cut, 1.28, 2 * kSlack);
     EXPECT_NEAR(playTime("Hand Saw.mp3", 1) - cut, 1.28, 2 * kSlack);
     EXPECT_FALSE(popup().brokenRest->isVisible());
     EXPECT_EQ(popup().tools[0]->getPosition(), kParked);
@@ -221,7 +213,7 @@ TEST_F(RepairPopupTest, ChairToolsInTurnWithTheirSoundCuts) {
     ASSERT_GE(waitFor([this] { return popup().finishing; }, 3.0), 0.0);
     EXPECT_NEAR(now() - swing, 2.0, 2 * kSlack);
     EXPECT_NEAR(playTime("Hammer.mp3", 0) - swing, 1.0, 2 * kSlack);
-    EXPECT_NEAR(stopTime("Hammer.mp3", 0) - swing, 1.31, 2 * kSlack);
+    EXPECT_NEAR(stopTimeOf("Hammer.mp3", 0) - swing, 1.31, 2 * kSlack);
     EXPECT_EQ(pictureOf(popup().tools[2]), "Phase16_popUp3_UseImg_31.png");
     expectFinished();
     EXPECT_NEAR(playTime("Hammer.mp3", 1) - swing, 2.11, 3 * kSlack);

@@ -8,23 +8,29 @@
 #include <string>
 #include <utility>
 
+#include "engine/base/Random.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "levels/photo/Phase16_ShootingItems.h"
-#include "tests/game/MorningLevelsFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace photo {
 
 using Level16 = Phase16_ShootingItems;
-using morning::kSlack;
+using testsupport::kSlack;
 
 /// How long a test drag lasts.
 constexpr double kDragTime = 0.2;
 
-class ShootingItemsTest : public morning::MorningLevelTest {
+class ShootingItemsTest : public testsupport::LevelFixture {
 protected:
     void SetUp() override {
-        MorningLevelTest::SetUp();
+        LevelFixture::SetUp();
+        engine::randomSeed(16);
+        // Sounds last long enough that a cut finds them still playing.
+        audio->setDefaultDuration(5.0);
+        writeStoryCharacter(1.0f, 0.5f);
+        writePanelPictures();
         writeStudioAssets();
     }
 
@@ -103,17 +109,11 @@ public:
 
     // --- the scene ------------------------------------------------------------------------------
 
-    Level16* start() {
-        runScene(Level16::createScene());
-        level = running<Level16>();
-        EXPECT_NE(level, nullptr);
-        return level;
-    }
+    Level16* start() { return level = startLevel<Level16>(); }
     /// The level with its story skipped as soon as it starts.
     Level16* startInPlay() {
         if (!start()) return nullptr;
-        EXPECT_GE(waitFor([this] { return level->isStoryRunning(); }, 2.0), 0.0);
-        level->skipStory();
+        skipStoryOnceStarted(level);
         return level;
     }
 
