@@ -41,6 +41,14 @@ public:
     }
     /// Game time of the stop of the effect started by the n-th play of the file, or -1.
     double stopTimeOf(const std::string& file, size_t n = 0) const { return stopTime(playId(file, n)); }
+    /// Dropped short at `dropAt`, the piece slides back home and cannot be taken on its way.
+    void expectSlidesBackUntaken(Sprite* piece, const Vec2& dropAt, const Vec2& home) {
+        dragIn(middle(piece), dropAt);
+        step(3);
+        EXPECT_FALSE(grabs(piece));
+        settlePopup();
+        EXPECT_EQ(piece->getPosition(), home);
+    }
     /// The popup closes by its finish.
     void expectFinished() {
         EXPECT_TRUE(popup().finishing);
@@ -115,12 +123,8 @@ TEST_F(RepairPopupTest, BulbGoesTogetherInOrderAndLights) {
     EXPECT_EQ(plays("bulb on.mp3"), 0u);
 
     // Glass 1 dropped short slides back and cannot be taken on its way.
-    dragIn(middle(popup().glass1), {100, 700});
-    EXPECT_EQ(hint(), kParked);
-    step(3);
-    EXPECT_FALSE(grabs(popup().glass1));
-    settlePopup();
-    EXPECT_EQ(popup().glass1->getPosition(), Vec2(290, 638));
+    expectSlidesBackUntaken(popup().glass1, {100, 700}, {290, 638});
+    EXPECT_EQ(hint(), kParked) << "the hint waits for the next step";
 
     bulbStep();
     EXPECT_EQ(popup().bulbStep, 1);
@@ -130,11 +134,7 @@ TEST_F(RepairPopupTest, BulbGoesTogetherInOrderAndLights) {
     tapAt(middle(popup().glass1));
     EXPECT_EQ(plays("bulb on.mp3"), 0u);
 
-    dragIn(middle(popup().glass2), {650, 300});
-    step(3);
-    EXPECT_FALSE(grabs(popup().glass2));
-    settlePopup();
-    EXPECT_EQ(popup().glass2->getPosition(), Vec2(591, 464));
+    expectSlidesBackUntaken(popup().glass2, {650, 300}, {591, 464});
 
     bulbStep();
     EXPECT_EQ(popup().bulbStep, 2);
@@ -247,11 +247,7 @@ TEST_F(RepairPopupTest, ScrewsGoInAndAreDrivenOneByOne) {
         EXPECT_EQ(hint(), hints[3]);
 
         // The screwdriver dropped short slides back and cannot be taken on its way.
-        dragIn(middle(popup().driver), {600, 500});
-        step(3);
-        EXPECT_FALSE(grabs(popup().driver));
-        settlePopup();
-        EXPECT_EQ(popup().driver->getPosition(), Vec2(551, 253));
+        expectSlidesBackUntaken(popup().driver, {600, 500}, {551, 253});
         EXPECT_EQ(pictureOf(popup().driver), "Phase16_popUp4_Panelscrowdriver.png");
 
         // Driving takes 0.9 s; no piece is taken meanwhile.
