@@ -284,4 +284,35 @@ TEST_F(ShootingItemsSceneTest, TheSixthRepairBurstsOnceAndFadesToTheCameraStudio
     EXPECT_TRUE(dispatcher()->isEnabled());
 }
 
+TEST_F(ShootingItemsSceneTest, ASecondFingerTakesNothingWhileAnItemOrAPieceIsHeld) {
+    ASSERT_NE(startInPlay(), nullptr);
+    dispatcher()->setMultiTouchEnabled(true);  // as the host may switch it on
+    // An item held: another item and the page arrow stay as they are.
+    const Vec2 first = middle(level->getItem(0));
+    press(0, at(first).x, at(first).y);
+    ASSERT_EQ(level->getSelectedItem(), 0);
+    press(1, at(middle(level->getItem(1))).x, at(middle(level->getItem(1))).y);
+    press(2, at(middle(level->getDownArrow())).x, at(middle(level->getDownArrow())).y);
+    EXPECT_EQ(level->getSelectedItem(), 0);
+    EXPECT_EQ(level->getPage(), 1);
+    release(0, at(first).x, at(first).y);
+    release(1, at(middle(level->getItem(1))).x, at(middle(level->getItem(1))).y);
+    release(2, 0, 0);
+    ASSERT_GE(waitFor([this] { return level->getItem(0)->getNumberOfRunningActions() == 0; }, 1.0), 0.0);
+    EXPECT_EQ(level->getItem(0)->getPosition(), kSlots[0]);
+
+    // A part held in the parts popup: a second finger still reaches the close button, and the
+    // close lets the held part go.
+    openPopupOf(4);
+    const Level16::Popup& p = popup();
+    settlePopup();
+    press(0, at(middle(p.parts[0])).x, at(middle(p.parts[0])).y);
+    ASSERT_TRUE(level->isDragging());
+    EXPECT_EQ(level->getHintHand()->getPosition(), Vec2(253, 718));
+    press(1, at(middle(popup().closeButton)).x, at(middle(popup().closeButton)).y);
+    EXPECT_FALSE(level->isPopupOpen()) << "the close button still answers";
+    release(0, 0, 0);
+    EXPECT_FALSE(level->isDragging());
+}
+
 }  // namespace
