@@ -180,7 +180,7 @@ bool Phase16_ShootingItems::buildLevel() {
 
     movePanelButtons();
     scheduleUpdate();
-    schedule([this](float dt) { CounterSecond(dt); }, 1.f, kCounterKey);
+    restartIdleCounter();
     return true;
 }
 
