@@ -12,6 +12,8 @@
 #include "levels/morning/Phase3.h"
 #include "levels/morning/Wakeup.h"
 #include "levels/photo/Phase11_PhotoShoot.h"
+#include "levels/photo/Phase16_ShootingItems.h"
+#include "levels/photo/Phase16_ShootingView.h"
 
 namespace {
 
@@ -37,8 +39,8 @@ constexpr std::array<LevelSceneFactory, kLevelSceneCount> kSceneTable = {
     &TemplateLevel::createSceneOf<Id::Phase13_bedroomCleaning>,       // 13
     &TemplateLevel::createSceneOf<Id::phase14_carRepairView>,         // 14
     &TemplateLevel::createSceneOf<Id::Phase15_DressupRoom_Cleaning>,  // 15
-    &TemplateLevel::createSceneOf<Id::Phase16_ShootingItems>,         // 16
-    &TemplateLevel::createSceneOf<Id::Phase16_ShootingView>,          // 16, second scene
+    &Phase16_ShootingItems::createScene,                              // 16
+    &Phase16_ShootingView::createScene,                               // 16, second scene
     &TemplateLevel::createSceneOf<Id::Phase17_AwardView>,             // 17
     &TemplateLevel::createSceneOf<Id::Phase19_GymView>,               // 18
     &TemplateLevel::createSceneOf<Id::Phase20_JushView>,              // 19
