@@ -6,6 +6,7 @@
 #include "menus/LevelScreen.h"
 #include "menus/LevelValues.h"
 #include "menus/TemplateLevel.h"
+#include "levels/care/SpaView.h"
 #include "levels/morning/Phase2_BreakFast.h"
 #include "levels/morning/Phase3.h"
 #include "levels/morning/Wakeup.h"
@@ -20,7 +21,7 @@ constexpr std::array<LevelSceneFactory, kLevelCount> kLevelTable = {
     &Wakeup::createScene,                                             // 1
     &Phase2_BreakFast::createScene,                                   // 2
     &Phase3::createScene,                                             // 3
-    &TemplateLevel::createSceneOf<Id::SpaView>,                       // 4
+    &SpaView::createScene,                                            // 4
     &TemplateLevel::createSceneOf<Id::Phase5_MakeupView>,             // 5
     &TemplateLevel::createSceneOf<Id::PedicureView>,                  // 6
     &TemplateLevel::createSceneOf<Id::NailPaint_Feet_Main>,           // 7
