@@ -27,6 +27,26 @@ constexpr int kHairSize = 6;
 // The face masks: green covers the face, so steam and towel moves over the face meet it.
 constexpr int kMaskW = 300, kMaskH = 400;
 
+/// A small emitter: once for `duration` seconds, or for ever with -1.
+inline std::string emitterPlist(float duration) {
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>maxParticles</key><integer>10</integer>
+<key>duration</key><real>)" +
+           std::to_string(duration) + R"(</real>
+<key>emitterType</key><integer>0</integer>
+<key>angle</key><real>90</real>
+<key>particleLifespan</key><real>0.5</real>
+<key>speed</key><real>40</real>
+<key>startParticleSize</key><real>6</real>
+<key>startColorRed</key><real>1</real><key>startColorGreen</key><real>1</real>
+<key>startColorBlue</key><real>1</real><key>startColorAlpha</key><real>1</real>
+<key>blendFuncSource</key><integer>770</integer>
+<key>blendFuncDestination</key><integer>1</integer>
+</dict></plist>
+)";
+}
+
 /// The spa's pictures and particle files (not the story character).
 inline void writeSpaAssets(testsupport::FixtureAssets& a) {
     for (const char* name :
@@ -67,8 +87,10 @@ inline void writeSpaAssets(testsupport::FixtureAssets& a) {
     // The stamp erases: fully transparent. The tip is only ever hit-tested.
     a.writePicture("DummyBrush.png", kStampSize, kStampSize, 0, 0, 0, 0);
     a.writePicture("DummyImg.png", kTipSize, kTipSize, 0, 0, 0, 0);
-    for (const char* p : {"steamParticle.plist", "shower_view1_particle.plist", "talkemsp.plist", "New_pimple.plist"})
-        a.writeText(p, morning::kBurstPlist);
+    for (const char* p : {"steamParticle.plist", "shower_view1_particle.plist", "talkemsp.plist"})
+        a.writeText(p, emitterPlist(-1.f));
+    for (const char* p : {"New_pimple.plist", "ToolCompleteParticle.plist", "PhaseCompleteParticle.plist"})
+        a.writeText(p, emitterPlist(0.2f));
 }
 
 
@@ -134,20 +156,21 @@ protected:
 
     /// Where a node's box centre (in its parent's space) stands relative to the finger's layer
     /// point, found with one move to a probe point.
-    engine::Vec2 offsetOf(SpaView* level, const engine::Node* node, const engine::Vec2& probe = {384.f, 300.f}) {
+    engine::Vec2 offsetOf(SpaView* level, const engine::Node* node, const engine::Vec2& probe = kProbe) {
         moveTo(level, probe);
         const engine::Rect b = node->getBoundingBox();
         return engine::Vec2(b.getMidX(), b.getMidY()) - probe;
     }
     /// Drives the node's box centre over each target (in the node's parent's space), one move each.
     void driveOver(SpaView* level, const engine::Node* node, const std::vector<engine::Vec2>& targets,
-                   const std::function<bool()>& stop = nullptr) {
-        const engine::Vec2 off = offsetOf(level, node);
-        for (const engine::Vec2& t : targets) {
-            if (stop && stop()) return;
-            moveTo(level, t - off);
-        }
+                   const engine::Vec2& probe = kProbe) {
+        const engine::Vec2 off = offsetOf(level, node, probe);
+        for (const engine::Vec2& t : targets) moveTo(level, t - off);
     }
+    /// Where the finger goes first to find a tool's offset: away from the face.
+    static constexpr engine::Vec2 kProbe{384.f, 300.f};
+    /// A probe clear of the eyes' targets, for the cucumbers.
+    static constexpr engine::Vec2 kLowProbe{650.f, 60.f};
     static std::vector<engine::Vec2> positionsOf(const std::vector<engine::Sprite*>& sprites) {
         std::vector<engine::Vec2> out;
         for (const engine::Sprite* s : sprites) out.push_back(s->getPosition());

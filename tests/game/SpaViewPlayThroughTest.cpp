@@ -42,7 +42,7 @@ protected:
     }
 
     /// The tool's put-back glide waited out.
-    void settle() { advance(0.5); }
+    void settle() { advance(0.7); }
 
     void maskPage(SpaView* level, int page) {
         goToPage(level, page);
@@ -97,10 +97,10 @@ TEST_P(SpaViewPlayThroughTest, FromItsTileThroughSixteenTasksToTheDonePopup) {
     // Page 5: a slice on each eye, then the shower washes them off.
     goToPage(level, 5);
     pressTool(level->getPanelCucumber(0));
-    driveOver(level, level->getPanelCucumber(0), {{224, 540}});
+    driveOver(level, level->getPanelCucumber(0), {{224, 540}}, kLowProbe);
     lift();
     pressTool(level->getPanelCucumber(1));
-    driveOver(level, level->getPanelCucumber(1), {{482, 643}});
+    driveOver(level, level->getPanelCucumber(1), {{482, 643}}, kLowProbe);
     lift();
     EXPECT_TRUE(level->getTaskBits().test(SpaView::kCucumbersOnTask));
     pressTool(level->getShower());

@@ -31,12 +31,19 @@ protected:
         I5_Width = 132;
         assets = std::make_unique<testsupport::FixtureAssets>();
         spa::writeSpaAssets(*assets);
+        // The panel's and the story's pictures: clear, so only the face shows.
+        for (const char* name : {"Level_Complete_Popup.png", "Level_Complete_Welldone.png", "PopUp_Bg.png",
+                                 "Setting_Done.png", "Setting_Skip.png", "Setting_menu.png", "Setting_replay.png",
+                                 "P2_popup.png"})
+            assets->writePicture(name, 8, 8, 0, 0, 0, 0);
         // No story character: the level is in play at once.
         runScene(SpaView::createScene());
         for (engine::Node* child : director()->getRunningScene()->getChildren())
             if (auto* l = dynamic_cast<SpaView*>(child)) level = l;
         ASSERT_NE(level, nullptr);
+        // Without the character's animations the story is over in two seconds.
         advance(1.2);
+        ASSERT_GE(waitFor([this] { return !level->isStoryRunning(); }, 5.0), 0.0);
     }
     void TearDown() override {
         level = nullptr;
@@ -119,6 +126,8 @@ TEST_F(SpaViewRubTest, AMoveOfOneUnitOrLessStampsNothing) {
         return n;
     };
     pressAt(level->getMaskBrush(0));
+    ASSERT_EQ(level->getToolInHand(), SpaView::kMaskBrush);
+    ASSERT_EQ(erased(), 0);
     moveToLayer({300, 100});
     const int first = erased();
     ASSERT_GT(first, 0);
