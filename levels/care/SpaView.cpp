@@ -42,7 +42,6 @@ constexpr const char* kShowerPicture = "Spa_Shower.png";
 constexpr const char* kSteamThumbPicture = "Spa_SteamThumb.png";
 constexpr const char* kBlinkKey = "SpaView_blink";
 constexpr const char* kCucumberWashKey = "SpaView_cucumberWash";
-constexpr const char* kTouchKey = "TOUCH";
 constexpr int kTweezerAnimTag = 7101;
 constexpr int kTowelGreyTag = 7102;
 
@@ -56,12 +55,7 @@ const Vec2 kCucumberTargets[2][2] = {{{209, 525}, {391, 555}}, {{302, 628}, {467
 
 float i5() { return static_cast<float>(I5_Width); }
 float hightAdd() { return Hight_Add; }
-Vec2 parked() { return Vec2(SpaView::kParked, SpaView::kParked); }
-void park(Node* node) {
-    if (node) node->setPosition(parked());
-}
-bool isParked(const Node* node) { return node->getPosition() == parked(); }
-bool busy(const Node* node) { return node && node->getNumberOfRunningActions() > 0; }
+Vec2 parked() { return Vec2(kParkedCoordinate, kParkedCoordinate); }
 
 Rect boxOf(const Node* node) { return node->getBoundingBox(); }
 /// Whether a shown tool icon of the panel is under the point (tools at scale 0 never are).
@@ -392,22 +386,16 @@ std::vector<Sprite*> SpaView::allToolIcons() const {
 
 // --- small helpers --------------------------------------------------------------------------------------
 
-unsigned SpaView::playEffect(const std::string& file, bool loop) {
-    return AudioEngine::getInstance()->playEffect(file, loop, 1.0f, 0.0f, 1.0f);
-}
-
 void SpaView::stopEffect(unsigned& id) {
     if (id != 0) AudioEngine::getInstance()->stopEffect(id);
     id = 0;
 }
 
-bool SpaView::guardIdle() const { return !busy(_background); }
-
 void SpaView::throttled(const char* file, float guard, unsigned* id) {
-    if (!guardIdle()) return;
-    const unsigned played = playEffect(file);
+    if (isBusy(_background)) return;
+    const unsigned played = playSound(file);
     if (id) *id = played;
-    _background->runAction(DelayTime::create(guard));
+    holdFor(_background, guard);
 }
 
 void SpaView::hideUIIfPanel() {
@@ -420,26 +408,12 @@ void SpaView::showUIIfPanel() {
 
 Vec2 SpaView::panelPointOf(const Vec2& layerPoint) const { return layerPoint + Vec2(0.f, i5()); }
 
-void SpaView::Tap_Sound() { TapButtonSound(); }
-
-void SpaView::Start_Vocal(const std::string& voice) {
-    AudioEngine::getInstance()->stopAllEffects();
-    playEffect(voice);
-}
-
-void SpaView::ShowUIBtn() { showUIIfPanel(); }
-void SpaView::HideUIBtn() { hideUIIfPanel(); }
-
-void SpaView::touchOff(float seconds) {
-    DisableTouch();
-    scheduleOnce([this](float) { EnableTouch(); }, seconds, kTouchKey);
-}
 
 // --- paging -------------------------------------------------------------------------------------------
 
 void SpaView::controlNextPrev(Ref* sender) {
     auto* arrow = dynamic_cast<MenuItemImage*>(sender);
-    if (!arrow || busy(arrow)) return;
+    if (!arrow || isBusy(arrow)) return;
     if (getPanel() && getPanel()->isPopupOpen()) return;
     int page = _page;
     if (arrow->getTag() == kNextTag) {
@@ -463,7 +437,7 @@ void SpaView::controlNextPrev(Ref* sender) {
     _arrowMenu->setTag(page);
 
     TapButtonSound();
-    playEffect("Panel Entry.mp3");
+    playSound("Panel Entry.mp3");
     engine::log("NPBtn === %d", _page);
     const float s = arrow->getScale();
     arrow->runAction(Sequence::create(ScaleBy::create(0.2f, s - 0.1f), ScaleTo::create(0.2f, s)));
@@ -571,7 +545,7 @@ void SpaView::ToolCompleteFun(int bit) {
     if (bit < 0 || bit >= kCompletionPending || _taskBits.test(static_cast<size_t>(bit))) return;
     ++_taskCount;
     engine::log("LevelComplete%d", _taskCount);
-    playEffect("particle 1.mp3");
+    playSound("particle 1.mp3");
     _toolBurst->resetSystem();
     _taskBits.set(static_cast<size_t>(bit));
 }
@@ -581,7 +555,7 @@ void SpaView::CompleteView() {
     _taskCount = kTaskGoal + 1;
     _background->runAction(Sequence::create(DelayTime::create(kFeelingGoodDelay),
                                             CCSoundAction::create("Feeling good.mp3", 1.27f, 0)));
-    playEffect("PARTICLE.mp3");
+    playSound("PARTICLE.mp3");
     _phaseBurst->resetSystem();
     _spares[1]->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.25f, 1.1f), ScaleTo::create(0.25f, 1.f))));
     _taskBits.reset(kCompletionPending);
@@ -734,8 +708,8 @@ void SpaView::steamComplition() {
 
 // --- touches ------------------------------------------------------------------------------------------------
 
+// The template refuses a touch while the popup opens or the story character is busy.
 bool SpaView::onTouchBegan(Touch* touch, Event*) {
-    if (isStoryBusy()) return false;
     const Vec2 p = panelPointOf(touchPoint);
     _afterPickUp = AfterPickUp::Nothing;
     if (pickUp(p)) {
@@ -761,8 +735,8 @@ void SpaView::finishPickUp() {
 void SpaView::commonPickUp(Sprite* tool, int code, const char* voice, int voiceTask, const std::string& picture,
                            int z) {
     closeEye();
-    if (voice && voiceTask >= 0 && !_taskBits.test(static_cast<size_t>(voiceTask))) Start_Vocal(voice);
-    playEffect(kTap);
+    if (voice && voiceTask >= 0 && !_taskBits.test(static_cast<size_t>(voiceTask))) playVoice(voice);
+    playSound(kTap);
     tool->setLocalZOrder(z);
     _toolInHand = code;
     _panelBackground->setTag(code);
@@ -794,14 +768,14 @@ bool SpaView::pickUp(const Vec2& p) {
         }
         commonPickUp(_shower, kShower, "Wash it properly.mp3", page >= 0 ? kWashTask + page : -1, "Spa_ShowerUse.png",
                      60);
-        _showerLoop = playEffect("Shower.mp3", true);
+        _showerLoop = playSound("Shower.mp3", true);
         _afterPickUp = AfterPickUp::ShowerSpray;
         return true;
     }
     {
         const size_t m = static_cast<size_t>(_maskIndex);
         Sprite* brush = _maskBrushes[m];
-        if ((hits(brush, p) || hits(_maskBowls[m], p)) && !busy(brush)) {
+        if ((hits(brush, p) || hits(_maskBowls[m], p)) && !isBusy(brush)) {
             Hide_Water_Drops();
             commonPickUp(brush, kMaskBrush, "Apply the mask.mp3", page >= 0 ? kMaskTask + page : -1,
                          getFormatedString("Spa_UseBrushMask%d.png", _maskIndex + 1));
@@ -821,7 +795,7 @@ bool SpaView::pickUp(const Vec2& p) {
             return true;
         }
     }
-    if (hits(_darkCircleRemover, p) && _darkCircleRemover->getOpacity() == kEnabled && !busy(_darkCircleRemover)) {
+    if (hits(_darkCircleRemover, p) && _darkCircleRemover->getOpacity() == kEnabled && !isBusy(_darkCircleRemover)) {
         commonPickUp(_darkCircleRemover, kDarkCircleRemover, "Remove the dark circles.mp3", kDarkCircleTask,
                      "Spa_UseEye_Dark-CircleRemover.png");
         _toolTip->setScale(0.5f);
@@ -836,22 +810,22 @@ bool SpaView::pickUp(const Vec2& p) {
         }
         return true;
     }
-    if (hits(_tweezer, p) && !busy(_tweezer)) {
+    if (hits(_tweezer, p) && !isBusy(_tweezer)) {
         commonPickUp(_tweezer, kTweezer, "Shape up the eyebrows.mp3", kEyebrowTask, "Spa_UseTweeser_1.png");
         _toolTip->setScale(0.9f);
         return true;
     }
-    if (hits(_glowBottle, p) && !busy(_glowBottle)) {
+    if (hits(_glowBottle, p) && !isBusy(_glowBottle)) {
         takeCreamOff();
         park(_creamHand);
         resetCreamJar();
         commonPickUp(_glowBottle, kGlowBottle, "this will glow the face.mp3", kGlowTask, "Spa_UseBlusher.png");
-        _glowLoop = playEffect("glow bottle.mp3", true);
+        _glowLoop = playSound("glow bottle.mp3", true);
         _sparkles->setLocalZOrder(10);
         _sparkles->resetSystem();
         return true;
     }
-    if (hits(_creamJar, p) && !busy(_creamJar)) {
+    if (hits(_creamJar, p) && !isBusy(_creamJar)) {
         _creamJar->setAnchorPoint(Vec2(0.5f, 0.5f));
         _creamJar->setPositionY(_creamJar->getPositionY() + 100.f);
         _creamJar->runAction(
@@ -859,8 +833,8 @@ bool SpaView::pickUp(const Vec2& p) {
         _toolInHand = kCreamHand;
         _panelBackground->setTag(kCreamHand);
         closeEye();
-        if (!_taskBits.test(kCreamTask)) Start_Vocal("apply the cream.mp3");
-        playEffect(kTap);
+        if (!_taskBits.test(kCreamTask)) playVoice("apply the cream.mp3");
+        playSound(kTap);
         _toolTip->setScale(1.f);
         Show_faceDummy();
         for (size_t i = 0; i < 3; ++i) _faceMasks[i]->setOpacity(0);
@@ -872,21 +846,21 @@ bool SpaView::pickUp(const Vec2& p) {
         _afterPickUp = AfterPickUp::CreamHandOnFace;
         return true;
     }
-    if (hits(_steamThumb, p) && !busy(_steamThumb)) {
+    if (hits(_steamThumb, p) && !isBusy(_steamThumb)) {
         takeCreamOff();
         park(_creamHand);
-        playEffect(kTap);
+        playSound(kTap);
         _steamOn = true;
-        _steamLoop = playEffect("steam machine.mp3", true);
+        _steamLoop = playSound("steam machine.mp3", true);
         setPicture(_steamThumb, "Spa_SteamUse.png");
         _steamThumb->setLocalZOrder(5);
         return false;
     }
     for (size_t i = 0; i < 2; ++i) {
         Sprite* c = _panelCucumbers[i];
-        if (hits(c, p) && !busy(c) && !busy(_eyeCucumbers[0]) && !busy(_eyeCucumbers[1])) {
+        if (hits(c, p) && !isBusy(c) && !isBusy(_eyeCucumbers[0]) && !isBusy(_eyeCucumbers[1])) {
             closeEye();
-            playEffect(kTap);
+            playSound(kTap);
             c->setLocalZOrder(10);
             _toolInHand = i == 0 ? kFirstCucumber : kSecondCucumber;
             _panelBackground->setTag(_toolInHand);
@@ -934,7 +908,7 @@ void SpaView::onTouchEnded(Touch* touch, Event*) { endStep(touch); }
 
 void SpaView::endStep(Touch* touch) {
     const Vec2 p = panelPointOf(convertTouchToNodeSpace(touch));
-    if (!busy(getStoryCharacter())) showUIIfPanel();
+    if (!isBusy(getStoryCharacter())) showUIIfPanel();
     if (_steamOn) endSteam();
     putBack(_toolInHand);
     _toolInHand = kNoTool;
@@ -1070,7 +1044,7 @@ void SpaView::moveCucumber(int i, const Vec2& p) {
         if (!box.intersectsRect(Rect(t.x, t.y, kCucumberTargetSize, kCucumberTargetSize)) || _cucumberOnEye[eye])
             continue;
         closeEye();
-        playEffect("Cucumber put.mp3");
+        playSound("Cucumber put.mp3");
         _eyeCucumbers[eye]->setOpacity(255);
         _cucumberOnEye[eye] = true;
         park(c);

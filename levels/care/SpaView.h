@@ -97,7 +97,6 @@ public:
     static constexpr int kHairOnBrow = 10;
     static constexpr int kTweezerDone = 9;
 
-    static constexpr float kParked = 100000.f;
     static constexpr float kBlinkInterval = 2.5f;
     static constexpr float kFeelingGoodDelay = 1.0f;
     static constexpr float kCucumberWashDelay = 1.0f;
@@ -137,11 +136,6 @@ public:
     void steamComplition();
     /// Fills the cover texture with the plain face, as it shows on screen.
     void faceSnapshot();
-    void Tap_Sound();
-    void Start_Vocal(const std::string& voice);
-    void ShowUIBtn();
-    void HideUIBtn();
-    void touchOff(float seconds);
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
@@ -256,10 +250,8 @@ private:
     void copyDarkCircles();
     void cucumberReset();
 
-    bool guardIdle() const;
-    /// Plays the sound and holds the guard when the guard is idle.
+    /// Plays the sound and holds the guard for its time, when the guard is idle.
     void throttled(const char* file, float guard, unsigned* id = nullptr);
-    unsigned playEffect(const std::string& file, bool loop = false);
     void stopEffect(unsigned& id);
     void hideUIIfPanel();
     void showUIIfPanel();

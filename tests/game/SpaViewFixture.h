@@ -13,7 +13,8 @@
 #include "engine/scene/MenuItemImage.h"
 #include "engine/skeleton/SkeletonNode.h"
 #include "levels/care/SpaView.h"
-#include "tests/game/MorningLevelsFixture.h"
+#include "engine/base/Random.h"
+#include "tests/support/GameFixture.h"
 
 namespace spa {
 
@@ -94,10 +95,13 @@ inline void writeSpaAssets(testsupport::FixtureAssets& a) {
 }
 
 
-class SpaTest : public morning::MorningLevelTest {
+class SpaTest : public testsupport::LevelFixture {
 protected:
     void SetUp() override {
-        MorningLevelTest::SetUp();
+        LevelFixture::SetUp();
+        engine::randomSeed(23);
+        writeStoryCharacter(1.0f, 0.5f);
+        writePanelPictures();
         writeSpaAssets(*assets);
         audio->setDefaultDuration(0.5);
     }

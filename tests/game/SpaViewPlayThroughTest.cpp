@@ -20,25 +20,12 @@ protected:
         SpaTest::SetUp();
         for (int n = 1; n <= 20; ++n) assets->writePicture("Levle_No" + std::to_string(n) + ".png", 60, 60);
         if (!GetParam()) {
-            // Nothing of the level's own: every picture and particle file a stand-in.
+            // Nothing of the level's own, nor the story character: stand-ins everywhere.
             assets.reset();
             assets = std::make_unique<testsupport::FixtureAssets>();
-            writeCommonAssets();
-            assets->remove("Lumazel.json");
+            writePanelPictures();
             for (int n = 1; n <= 20; ++n) assets->writePicture("Levle_No" + std::to_string(n) + ".png", 60, 60);
         }
-    }
-
-    SpaView* openFromLevelSelection() {
-        WhichLevel = 4;
-        runScene(LevelScreen::createScene());
-        LevelScreen* screen = running<LevelScreen>();
-        EXPECT_NE(screen, nullptr);
-        if (!screen) return nullptr;
-        advance(LevelScreen::kBlindSeconds + 0.05);
-        tapNode(screen->tiles[3]);
-        EXPECT_GE(waitFor([this] { return running<SpaView>() != nullptr; }, 3.0), 0.0);
-        return running<SpaView>();
     }
 
     /// The tool's put-back glide waited out.
@@ -66,7 +53,8 @@ protected:
 }  // namespace
 
 TEST_P(SpaViewPlayThroughTest, FromItsTileThroughSixteenTasksToTheDonePopup) {
-    SpaView* level = openFromLevelSelection();
+    WhichLevel = 4;
+    SpaView* level = openFromLevelSelection<SpaView>(4);
     ASSERT_NE(level, nullptr);
     SettingPanel* panel = level->getPanel();
     if (GetParam()) {
@@ -130,8 +118,7 @@ TEST_P(SpaViewPlayThroughTest, FromItsTileThroughSixteenTasksToTheDonePopup) {
     lift();
     ASSERT_GE(waitFor([this] { return plays("Feeling good.mp3") > 0; }, 2.0), 0.0);
 
-    tapNode(panel->getDoneButton());
-    ASSERT_GE(waitFor([panel] { return panel->isPopupOpen(); }, 1.0), 0.0);
+    openPopupWithDone(panel);
     // Touches are refused under the popup.
     pressTool(level->getGlowBottle());
     EXPECT_EQ(level->getToolInHand(), SpaView::kNoTool);

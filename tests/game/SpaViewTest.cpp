@@ -109,7 +109,9 @@ TEST_F(SpaViewTest, PointSetsStandBelowTheirPointsInTheirSetUpState) {
                 EXPECT_EQ(s.sprites[i]->getPosition(), expected) << s.name << " " << i;
             }
             EXPECT_EQ(s.sprites[i]->isVisible(), s.visible) << s.name << " " << i;
-            if (s.scale > 0) EXPECT_FLOAT_EQ(s.sprites[i]->getScale(), s.scale) << s.name << " " << i;
+            if (s.scale > 0) {
+                EXPECT_FLOAT_EQ(s.sprites[i]->getScale(), s.scale) << s.name << " " << i;
+            }
         }
     }
     for (Sprite* b : level->getBubbles()) EXPECT_EQ(b->getOpacity(), 0);
@@ -154,17 +156,27 @@ TEST_P(SpaPaging, ArrowsStepOverPageThreeAndStopAtTheEnds) {
         EXPECT_EQ(std::count(played.begin(), played.end(), "Panel Entry.mp3"), moved ? 1 : 0) << "press " << i;
         for (int k = 0; k < SpaView::kPageCount; ++k) EXPECT_EQ(level->getWhiteDot(k)->isVisible(), k == page);
         // The arrows: the one at its end dimmed, the other enabled.
-        if (page == 0) EXPECT_EQ(level->getPrevArrow()->getOpacity(), 150);
-        if (page == 6) EXPECT_EQ(level->getNextArrow()->getOpacity(), 150);
-        if (moved && page != 0) EXPECT_EQ(level->getPrevArrow()->getOpacity(), 255);
-        if (moved && page != 6) EXPECT_EQ(level->getNextArrow()->getOpacity(), 255);
+        if (page == 0) {
+            EXPECT_EQ(level->getPrevArrow()->getOpacity(), 150);
+        }
+        if (page == 6) {
+            EXPECT_EQ(level->getNextArrow()->getOpacity(), 150);
+        }
+        if (moved && page != 0) {
+            EXPECT_EQ(level->getPrevArrow()->getOpacity(), 255);
+        }
+        if (moved && page != 6) {
+            EXPECT_EQ(level->getNextArrow()->getOpacity(), 255);
+        }
         // Exactly the page's icons at full size.
         const auto items = level->pageItems(page);
         for (Sprite* icon : level->allToolIcons()) {
             const bool on = std::find(items.begin(), items.end(), icon) != items.end();
             EXPECT_FLOAT_EQ(icon->getScale(), on ? 1.f : 0.f) << pictureOf(icon) << " page " << page;
         }
-        if (page <= 2) EXPECT_EQ(level->getMaskIndex(), page);
+        if (page <= 2) {
+            EXPECT_EQ(level->getMaskIndex(), page);
+        }
     }
 }
 
@@ -276,7 +288,7 @@ TEST_F(SpaViewTest, SixteenTasksEndTheLevelAtTheNextTouchEndOnce) {
     EXPECT_GT(level->getSpare(1)->getNumberOfRunningActions(), 0u);
     // "Feeling good.mp3" one second later.
     ASSERT_GE(waitFor([this] { return plays("Feeling good.mp3") > 0; }, 2.0), 0.0);
-    EXPECT_NEAR(playTime("Feeling good.mp3") - end, 1.0, morning::kSlack);
+    EXPECT_NEAR(playTime("Feeling good.mp3") - end, 1.0, testsupport::kSlack);
 
     // Later touches and repeated tasks end nothing again.
     for (int bit : kSixteen) level->ToolCompleteFun(bit);
@@ -483,7 +495,9 @@ TEST_F(SpaViewTest, AHairComesOutAtTheSixthTouchAndEightShapeTheBrows) {
     for (int touch = 1; touch <= 6; ++touch) {
         moveTo(level, hair->getPosition() - off + Vec2(touch % 2, 0));
         opacities.push_back(hair->getOpacity());
-        if (touch == 5) EXPECT_EQ(hair->getTag(), 10);
+        if (touch == 5) {
+            EXPECT_EQ(hair->getTag(), 10);
+        }
     }
     EXPECT_EQ(opacities[4], 230);
     EXPECT_EQ(opacities[5], 225);
@@ -557,7 +571,9 @@ TEST_P(SpaSteamMoves, TheSteamCountsAtItsEightyFirstOverlappingMoveAndOnce) {
     lift();
     EXPECT_FALSE(level->isSteamOn());
     EXPECT_EQ(level->getSteamParticle()->getPosition(), kOff);
-    if (!c.counts) EXPECT_EQ(level->getSteamThumb()->getTag(), 0);  // the count starts again
+    if (!c.counts) {  // the count starts again
+        EXPECT_EQ(level->getSteamThumb()->getTag(), 0);
+    }
     EXPECT_EQ(level->getSteamThumb()->getPosition(), Vec2(134, 142));
     // Once done, another long drag counts nothing again.
     if (c.counts) {
@@ -613,7 +629,7 @@ TEST_F(SpaCucumbers, BothSlicesOnTheEyesCountAndTheShowerWashesThemOffASecondLat
     step(20);
     moveTo(level, {410, 600});  // further moves do not put the wash off
     ASSERT_GE(waitFor([level] { return level->getTaskBits().test(SpaView::kCucumberWashTask); }, 2.0), 0.0);
-    EXPECT_NEAR(now() - first, 1.0, morning::kSlack);
+    EXPECT_NEAR(now() - first, 1.0, testsupport::kSlack);
     const auto played = playedSince(m);
     EXPECT_EQ(std::count(played.begin(), played.end(), "particle 1.mp3"), 1);
     lift();
