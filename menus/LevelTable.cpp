@@ -6,6 +6,7 @@
 #include "menus/LevelScreen.h"
 #include "menus/LevelValues.h"
 #include "menus/TemplateLevel.h"
+#include "levels/care/SpaView.h"
 #include "levels/makeover/Phase5_MakeupView.h"
 #include "levels/morning/P2_TeethBrush.h"
 #include "levels/morning/Phase2_BreakFast.h"
@@ -27,7 +28,7 @@ constexpr std::array<LevelSceneFactory, kLevelSceneCount> kSceneTable = {
     &P2_TeethBrush::createScene,                                      // 1, second scene
     &Phase2_BreakFast::createScene,                                   // 2
     &Phase3::createScene,                                             // 3
-    &TemplateLevel::createSceneOf<Id::SpaView>,                       // 4
+    &SpaView::createScene,                                            // 4
     &Phase5_MakeupView::createScene,                                  // 5
     &TemplateLevel::createSceneOf<Id::PedicureView>,                  // 6
     &TemplateLevel::createSceneOf<Id::NailPaint_Feet_Main>,           // 7
