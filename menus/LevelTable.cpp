@@ -9,6 +9,8 @@
 #include "levels/morning/Phase2_BreakFast.h"
 #include "levels/morning/Phase3.h"
 #include "levels/morning/Wakeup.h"
+#include "levels/nail_art/NailPaint_Feet_Main.h"
+#include "levels/nail_art/NailPaint_Hand_Main.h"
 
 namespace {
 
@@ -23,9 +25,9 @@ constexpr std::array<LevelSceneFactory, kLevelCount> kLevelTable = {
     &TemplateLevel::createSceneOf<Id::SpaView>,                       // 4
     &TemplateLevel::createSceneOf<Id::Phase5_MakeupView>,             // 5
     &TemplateLevel::createSceneOf<Id::PedicureView>,                  // 6
-    &TemplateLevel::createSceneOf<Id::NailPaint_Feet_Main>,           // 7
+    &NailPaint_Feet_Main::createScene,                                // 7
     &TemplateLevel::createSceneOf<Id::ManiCure>,                      // 8
-    &TemplateLevel::createSceneOf<Id::NailPaint_Hand_Main>,           // 9
+    &NailPaint_Hand_Main::createScene,                                // 9
     &TemplateLevel::createSceneOf<Id::Phase10_DressupView>,           // 10
     &TemplateLevel::createSceneOf<Id::Phase11_PhotoShoot>,            // 11
     &TemplateLevel::createSceneOf<Id::Phase12_FindDairy>,             // 12

@@ -1,0 +1,31 @@
+#include "levels/nail_art/NailPickerLayer.h"
+
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "levels/nail_art/NailArtScene.h"
+#include "menus/SettingPanel.h"
+
+NailArtScene* NailPickerLayer::scene() const { return dynamic_cast<NailArtScene*>(getParent()); }
+
+bool NailPickerLayer::scenePopupOpen() const {
+    NailArtScene* s = scene();
+    return s && s->getPanel() && s->getPanel()->isPopupOpen();
+}
+
+void NailPickerLayer::armListener() {
+    Picker_Listener = engine::EventListenerTouchOneByOne::create();
+    Picker_Listener->setSwallowTouches(false);
+    Picker_Listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+    Picker_Listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
+    Picker_Listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(Picker_Listener, this);
+    getEventDispatcher()->setEnabled(true);
+}
+
+void NailPickerLayer::EnableTouch() {
+    if (Picker_Listener) Picker_Listener->setEnabled(true);
+}
+
+void NailPickerLayer::DisableTouch() {
+    if (Picker_Listener) Picker_Listener->setEnabled(false);
+}

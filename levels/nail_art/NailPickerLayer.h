@@ -1,0 +1,43 @@
+#pragma once
+// What the nail-art picker layers share: the strip, the selection, the layer's own one-finger
+// listener (it takes every touch and swallows none, so the scene below still gets them) and the
+// way a picker finds its scene: its parent, the nail-art scene that `Selected_View` names.
+#include "engine/scene/Layer.h"
+#include "levels/nail_art/PickerStrip.h"
+
+namespace engine {
+class Event;
+class EventListenerTouchOneByOne;
+class Touch;
+}  // namespace engine
+
+class NailArtScene;
+
+class NailPickerLayer : public engine::Layer {
+public:
+    /// The scene the picker stands in, or null when it stands elsewhere.
+    NailArtScene* scene() const;
+    /// The scene's level-complete popup is open.
+    bool scenePopupOpen() const;
+
+    engine::EventListenerTouchOneByOne* getPickerListener() const { return Picker_Listener; }
+    const PickerStrip& strip() const { return Strip; }
+    int getSelectedIndex() const { return Selected_Index; }
+
+    /// The picker's listener on and off.
+    void EnableTouch();
+    void DisableTouch();
+
+protected:
+    NailPickerLayer() = default;
+
+    /// Registers the picker's listener and switches the event dispatcher on.
+    void armListener();
+    virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event) { return true; }
+    virtual void onTouchMoved(engine::Touch* touch, engine::Event* event) {}
+    virtual void onTouchEnded(engine::Touch* touch, engine::Event* event) {}
+
+    engine::EventListenerTouchOneByOne* Picker_Listener = nullptr;
+    int Selected_Index = -1;
+    PickerStrip Strip;
+};
