@@ -233,7 +233,9 @@ TEST(NailPaintModel, BrushSizeTable) {
     for (const auto& [size, scale] : cases) {
         SCOPED_TRACE(size);
         EXPECT_EQ(brushScaleForSize(size).has_value(), scale.has_value());
-        if (scale) EXPECT_FLOAT_EQ(*brushScaleForSize(size), *scale);
+        if (scale) {
+            EXPECT_FLOAT_EQ(*brushScaleForSize(size), *scale);
+        }
     }
 }
 

@@ -215,16 +215,17 @@ TEST_P(NailArtStoryTest, StoryTimesFollowTheAnimationLengths) {
                                   ? "Nails can't be left out .Let's make it more beautiful.mp3"
                                   : "Beautiful nails are must for the perfect feet.mp3";
 
-    ASSERT_GE(waitFor([] { return Is_Story_Popup; }, 2.0), 0.0);
-    EXPECT_NEAR(now() - start, 1.0, kSlack);
+    const double story = waitFor([] { return Is_Story_Popup; }, 2.0);
+    ASSERT_GE(story, 0.0);
+    EXPECT_NEAR(story - start, 1.0, kSlack);
     EXPECT_FALSE(s->getMenuButton()->isVisible());
     EXPECT_FALSE(s->getPanel()->getDoneButton()->isVisible());
 
     ASSERT_GE(waitFor([&] { return plays(voice) > 0; }, 10.0), 0.0);
-    EXPECT_NEAR(playTime(voice) - start, 1.0 + t + 0.5, kSlack);
+    EXPECT_NEAR(playTime(voice) - story, t + 0.5, kSlack);
 
     ASSERT_GE(waitFor([] { return !Is_Story_Popup; }, 10.0), 0.0);
-    EXPECT_NEAR(now() - start, 1.0 + 2 * t + L + 2.0, kSlack);
+    EXPECT_NEAR(now() - story, 2 * t + L + 2.0, kSlack);
     EXPECT_TRUE(s->getMenuButton()->isVisible());
     EXPECT_TRUE(s->getPanel()->getDoneButton()->isVisible());
     EXPECT_FALSE(s->getStoryBackdrop()->isVisible());
