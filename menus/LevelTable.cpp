@@ -6,6 +6,7 @@
 #include "menus/LevelScreen.h"
 #include "menus/LevelValues.h"
 #include "menus/TemplateLevel.h"
+#include "levels/morning/P2_TeethBrush.h"
 #include "levels/morning/Phase2_BreakFast.h"
 #include "levels/morning/Phase3.h"
 #include "levels/morning/Wakeup.h"
@@ -16,10 +17,12 @@ namespace {
 
 using Id = LevelSceneId;
 
-// One line per level. A level whose scene class has not been written yet opens the template
-// scene with that level's values; its entry becomes `&ClassName::createScene` when it lands.
-constexpr std::array<LevelSceneFactory, kLevelCount> kLevelTable = {
+// One line per scene class, in the order of LevelSceneId. A class that has not been written yet
+// opens the template scene with its values; its line becomes `&ClassName::createScene` when it
+// lands. Each level's first scene is what level selection and replay open.
+constexpr std::array<LevelSceneFactory, kLevelSceneCount> kSceneTable = {
     &Wakeup::createScene,                                             // 1
+    &P2_TeethBrush::createScene,                                      // 1, second scene
     &Phase2_BreakFast::createScene,                                   // 2
     &Phase3::createScene,                                             // 3
     &TemplateLevel::createSceneOf<Id::SpaView>,                       // 4
@@ -35,6 +38,7 @@ constexpr std::array<LevelSceneFactory, kLevelCount> kLevelTable = {
     &TemplateLevel::createSceneOf<Id::phase14_carRepairView>,         // 14
     &TemplateLevel::createSceneOf<Id::Phase15_DressupRoom_Cleaning>,  // 15
     &TemplateLevel::createSceneOf<Id::Phase16_ShootingItems>,         // 16
+    &TemplateLevel::createSceneOf<Id::Phase16_ShootingView>,          // 16, second scene
     &TemplateLevel::createSceneOf<Id::Phase17_AwardView>,             // 17
     &TemplateLevel::createSceneOf<Id::Phase19_GymView>,               // 18
     &TemplateLevel::createSceneOf<Id::Phase20_JushView>,              // 19
@@ -43,9 +47,15 @@ constexpr std::array<LevelSceneFactory, kLevelCount> kLevelTable = {
 
 }  // namespace
 
+LevelSceneFactory sceneFactory(LevelSceneId id) {
+    const int i = static_cast<int>(id);
+    if (i < 0 || i >= kLevelSceneCount) return nullptr;
+    return kSceneTable[static_cast<size_t>(i)];
+}
+
 LevelSceneFactory levelSceneFactory(int level) {
-    if (level < 1 || level > kLevelCount) return nullptr;
-    return kLevelTable[static_cast<size_t>(level - 1)];
+    const std::optional<LevelSceneId> first = firstSceneOfLevel(level);
+    return first ? sceneFactory(*first) : nullptr;
 }
 
 engine::Scene* createLevelScene(int level) {

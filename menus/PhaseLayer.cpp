@@ -20,6 +20,7 @@
 #include "engine_additions/SkeletonDataCache.h"
 #include "kit/Helpers.h"
 #include "kit/ParticleSetup.h"
+#include "menus/LevelTable.h"
 #include "menus/MenuLabels.h"
 #include "menus/SettingPanel.h"
 
@@ -41,6 +42,9 @@ constexpr float kFade = 0.5f;
 constexpr float kWalkOut = 0.5f;
 constexpr float kSpeechTail = 1.5f;  // after the last "Lipsing", before the walk-out
 constexpr float kPraiseGuardSeconds = 2.f;
+constexpr float kOwnMenuBounce = 0.3f;  // each way
+constexpr int kAllInputLockTag = 0x10c1;
+constexpr int kTouchLockTag = 0x10c2;
 
 }  // namespace
 
@@ -62,6 +66,8 @@ bool PhaseLayer::init() {
     GoogleAnalytics::sendScreen(std::string(r.screenName));
     demoClass::ORUPromotion_ShowHomeScreenPopup(false);
     demoClass::ORUPromotion_HideMoreButton();
+    _levelTimer = engine::Node::create();
+    addChild(_levelTimer);
     addPanel();
     if (!buildLevel()) return false;
     addParticleLayer();
@@ -69,12 +75,14 @@ bool PhaseLayer::init() {
     scheduleOpening();
     armInput();
     if (isIphone5) setScaleY(0.8f);
+    afterSetUp();
     return true;
 }
 
 void PhaseLayer::addPanel() {
     _panel = SettingPanel::create();
     if (!_panel) return;
+    _panel->setOwner(this);
     addChild(_panel, getRecord().panelZ);
     // Story levels keep the buttons hidden until the story is over; second scenes show them.
     if (getRecord().story != StoryKind::None) _panel->hideUI();
@@ -149,6 +157,12 @@ void PhaseLayer::armInput() {
     };
     dispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
     dispatcher->setEnabled(true);
+}
+
+void PhaseLayer::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    // The transition that brought the scene in switches input on as it ends; a lock holds.
+    if (_allInputLocked) getEventDispatcher()->setEnabled(false);
 }
 
 void PhaseLayer::onExit() {
@@ -240,7 +254,7 @@ void PhaseLayer::skipStory() {
     afterStory();
 }
 
-bool PhaseLayer::isStoryBusy() const {
+bool PhaseLayer::isStoryCharacterBusy() const {
     if (_storyCharacter && _storyCharacter->getNumberOfRunningActions() > 0) return true;
     return _storyBackdrop && _storyBackdrop->isVisible();
 }
@@ -251,29 +265,73 @@ void PhaseLayer::appriciation() {
     const LevelSceneRecord& r = getRecord();
     auto lines = praiseLines(r.praise);
     if (lines.empty()) return;
-    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
-    switch (r.praiseRule) {
-        case PraiseRule::StopPrevious:
-            if (_praiseEffectId != 0) audio->stopEffect(_praiseEffectId);
-            break;
-        case PraiseRule::Guarded: {
-            engine::Node* guard = praiseGuard;
-            if (!guard) {
-                if (!_ownPraiseGuard) {
-                    _ownPraiseGuard = engine::Node::create();
-                    _ownPraiseGuard->setVisible(false);
-                    addChild(_ownPraiseGuard);
-                }
-                guard = _ownPraiseGuard;
+    if (r.praiseRule == PraiseRule::Guarded) {
+        engine::Node* guard = praiseGuard;
+        if (!guard) {
+            if (!_ownPraiseGuard) {
+                _ownPraiseGuard = engine::Node::create();
+                _ownPraiseGuard->setVisible(false);
+                addChild(_ownPraiseGuard);
             }
-            if (guard->getNumberOfRunningActions() > 0) return;
-            guard->runAction(engine::DelayTime::create(kPraiseGuardSeconds));
-            break;
+            guard = _ownPraiseGuard;
         }
-        case PraiseRule::Plain: break;
+        if (isBusy(guard)) return;
+        holdFor(guard, kPraiseGuardSeconds);
     }
     const uint32_t pick = engine::random32() % static_cast<uint32_t>(lines.size());
-    _praiseEffectId = audio->playEffect(std::string(lines[pick]));
+    const std::string line(lines[pick]);
+    if (r.praiseRule == PraiseRule::StopPrevious)
+        playVoice(line);
+    else
+        playSound(line);
+}
+
+unsigned PhaseLayer::playVoice(const std::string& file) {
+    stopVoice();
+    _voiceId = playSound(file);
+    return _voiceId;
+}
+
+void PhaseLayer::stopVoice() {
+    if (_voiceId != 0) engine::AudioEngine::getInstance()->stopEffect(_voiceId);
+}
+
+// --- completion -------------------------------------------------------------------------------------
+
+void PhaseLayer::completeLevel(float wait, engine::Node* carrier, float burstDelay, float pulseAfter) {
+    if (!carrier) carrier = _levelTimer;
+    if (!carrier) return;
+    carrier->runAction(engine::Sequence::create(
+        engine::DelayTime::create(wait), engine::CallFunc::create([this, burstDelay] {
+            if (_particleSetup) _particleSetup->ResetParticle(true, engine::Vec2(), burstDelay);
+        }),
+        engine::DelayTime::create(pulseAfter), engine::CallFunc::create([this] {
+            if (_panel) _panel->levelScaleInOut();
+        })));
+}
+
+// --- what the panel asks ------------------------------------------------------------------------------
+
+float PhaseLayer::popupLift() const {
+    return getRecord().liftsPopup && isIphone5 ? static_cast<float>(I5_Width) : 0.f;
+}
+
+bool PhaseLayer::keepsSchedulesUnderExitPopup() const { return getRecord().keepsSchedulesUnderExitPopup; }
+
+void PhaseLayer::cancelLevelWork(bool alsoActions) {
+    unscheduleAllCallbacks();
+    if (alsoActions) stopAllActions();
+}
+
+engine::Scene* PhaseLayer::createReplayScene() {
+    const std::optional<LevelSceneId> first = firstSceneOfLevel(WhichLevel);
+    if (!first) return nullptr;
+    switch (levelSceneRecord(*first).replayReset) {
+        case ReplayReset::RepairFirstScene: IsPhoto_Repair_Part2 = false; break;
+        case ReplayReset::JuiceFirstRequest: Phase20_Juice_Starting_Popup = true; break;
+        case ReplayReset::None: break;
+    }
+    return createLevelScene(WhichLevel);
 }
 
 // --- input -----------------------------------------------------------------------------------------
@@ -294,13 +352,57 @@ void PhaseLayer::DisableKeyBack(float) {
     if (_keyListener) _keyListener->setEnabled(false);
 }
 
+void PhaseLayer::setAllInputLocked(bool locked) {
+    _allInputLocked = locked;
+    getEventDispatcher()->setEnabled(!locked);
+}
+
+void PhaseLayer::lockAllInput(float seconds) {
+    if (!_levelTimer) return;
+    _levelTimer->stopActionByTag(kAllInputLockTag);
+    setAllInputLocked(true);
+    auto* unlock = engine::Sequence::create(engine::DelayTime::create(seconds),
+                                            engine::CallFunc::create([this] { setAllInputLocked(false); }));
+    unlock->setTag(kAllInputLockTag);
+    _levelTimer->runAction(unlock);
+}
+
+void PhaseLayer::lockTouch(float seconds) {
+    if (!_levelTimer) return;
+    _levelTimer->stopActionByTag(kTouchLockTag);
+    DisableTouch();
+    auto* unlock = engine::Sequence::create(engine::DelayTime::create(seconds),
+                                            engine::CallFunc::create([this] { EnableTouch(); }));
+    unlock->setTag(kTouchLockTag);
+    _levelTimer->runAction(unlock);
+}
+
+void PhaseLayer::openExitPopupFromOwnButton(engine::Node* button) {
+    if (!button) return;
+    stopVoice();
+    engine::AudioEngine::getInstance()->stopAllEffects();
+    TapButtonSound();
+    getEventDispatcher()->setEnabled(false);
+    button->runAction(engine::Sequence::create(
+        engine::EaseBackIn::create(engine::ScaleTo::create(kOwnMenuBounce, 0.f)),
+        engine::EaseBackOut::create(engine::ScaleTo::create(kOwnMenuBounce, 1.f)),
+        engine::CallFunc::create([this] { SettingPanel::openExitPopup(this); })));
+}
+
 bool PhaseLayer::touchBegan(engine::Touch* touch, engine::Event* event) {
     touchPoint = convertTouchToNodeSpace(touch);
-    if (_panel && _panel->isPopupOpen()) return false;
+    if (_panel && (_panel->isPopupRequested() || _panel->isPopupOpen())) return false;
+    if (isStoryCharacterBusy()) {
+        switch (touchWhileStoryBusy()) {
+            case StoryTouch::Refused: return false;
+            case StoryTouch::TakenAndIgnored: return true;
+            case StoryTouch::Passed: break;
+        }
+    }
     return onTouchBegan(touch, event);
 }
 
-bool PhaseLayer::onTouchBegan(engine::Touch*, engine::Event*) { return !isStoryBusy(); }
+bool PhaseLayer::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
 
 void PhaseLayer::onTouchEnded(engine::Touch*, engine::Event*) { logTouchPosition(touchPoint); }
 
@@ -310,4 +412,3 @@ void PhaseLayer::logTouchPosition(const engine::Vec2& p) {
     engine::log("%s", line);
 }
 
-int PhaseLayer::getPopupLift() const { return isIphone5 ? I5_Width : 0; }
