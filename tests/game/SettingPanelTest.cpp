@@ -92,7 +92,7 @@ TEST_F(SettingPanelTest, LevelTouchesWhileThePopupIsOpen) {
     EXPECT_EQ(level->touchesBegan, 2);
     ASSERT_GE(waitFor([&] { return panel->isPopupOpen(); }, 1.0), 0.0);
 
-    for (const engine::Vec2 p : {engine::Vec2(384, 600), onScreen(panel->getMenuButton()), engine::Vec2(10, 10)}) {
+    for (const engine::Vec2 p : {engine::Vec2(384, 600), centre(panel->getMenuButton()), engine::Vec2(10, 10)}) {
         tap(p);
         step(1);
     }
