@@ -4,7 +4,6 @@
 #include "bridge/demoClass.h"
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionInterval.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerTouchAllAtOnce.h"
@@ -49,8 +48,7 @@ Sprite* handPart(Node* parent, const std::string& picture, const Vec2& at, float
 
 NailArtScene::NailArtScene(const NailArtVariant& v) : PhaseLayer(v.id), _variant(v) {}
 
-bool NailArtScene::init() {
-    if (!PhaseLayer::init()) return false;
+void NailArtScene::afterSetUp() {
     // Every finger at once: the template's one-finger listener stays off.
     DisableTouch();
     Touch_Listener = EventListenerTouchAllAtOnce::create();
@@ -59,7 +57,6 @@ bool NailArtScene::init() {
     Touch_Listener->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) { onTouchesEnded(t, e); };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(Touch_Listener, this);
     getEventDispatcher()->setEnabled(true);
-    return true;
 }
 
 bool NailArtScene::buildLevel() {
@@ -198,7 +195,7 @@ void NailArtScene::afterStory() {
     if (Menu_Button) Menu_Button->setVisible(true);
 }
 
-void NailArtScene::Start_Vocal(float) { AudioEngine::getInstance()->stopEffect(Voice_Id); }
+void NailArtScene::Start_Vocal(float) { stopVoice(); }
 
 void NailArtScene::hideOverlayControls() {
     if (Menu_Button) Menu_Button->setVisible(false);
@@ -207,8 +204,8 @@ void NailArtScene::hideOverlayControls() {
 bool NailArtScene::isStoryShown() const { return getStoryBackdrop() && getStoryBackdrop()->isVisible(); }
 
 bool NailArtScene::ignoresPlayer() const {
-    if (getPanel() && getPanel()->isPopupOpen()) return true;
-    return isStoryBusy();
+    if (getPanel() && (getPanel()->isPopupRequested() || getPanel()->isPopupOpen())) return true;
+    return isStoryCharacterBusy();
 }
 
 // --- nail shape --------------------------------------------------------------------------------

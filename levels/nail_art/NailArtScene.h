@@ -71,10 +71,6 @@ public:
 
     const NailArtVariant& variant() const { return _variant; }
 
-    /// The level template's set-up, then the scene's all-at-once touch listener in place of the
-    /// template's one-finger listener.
-    bool init() override;
-
     /// Stops the last voice line; says nothing.
     void Start_Vocal(float dt = 0) override;
     /// The level-complete popup hides the own menu button.
@@ -95,7 +91,7 @@ public:
 
     /// The story popup shows (its backdrop is visible).
     bool isStoryShown() const;
-    /// The level-complete popup is open or the story runs: presses and touches do nothing.
+    /// The level-complete popup is asked to open or the story runs: presses and touches do nothing.
     bool ignoresPlayer() const;
 
     // --- nodes and state --------------------------------------------------------------------------
@@ -122,7 +118,6 @@ public:
     engine::Sprite* getMenuButton() const { return Menu_Button; }
     engine::EventListenerTouchAllAtOnce* getTouchesListener() const { return Touch_Listener; }
     int getCurrentStep() const { return Current_Step; }
-    unsigned getVoiceId() const { return Voice_Id; }
     const PaintState& paint() const { return Paint; }
     float getStickerScaleMin() const { return Sticker_Scale_Min; }
     float getStickerScaleMax() const { return Sticker_Scale_Max; }
@@ -132,6 +127,9 @@ protected:
     explicit NailArtScene(const NailArtVariant& v);
 
     bool buildLevel() override;
+    /// Last in the set-up: the scene's all-at-once touch listener in place of the template's
+    /// one-finger listener.
+    void afterSetUp() override;
     /// After the story (its end or a skip): the own menu button shows.
     void afterStory() override;
 
@@ -158,7 +156,6 @@ protected:
     engine::EventListenerTouchAllAtOnce* Touch_Listener = nullptr;
     engine::Sprite* Background = nullptr;
     int Current_Step = 1;
-    unsigned Voice_Id = 0;
     engine::Sprite* Hand_Shadow = nullptr;
     engine::Sprite* Hand = nullptr;
     std::array<engine::Sprite*, kNailMaskCount> Nail_Masks{};

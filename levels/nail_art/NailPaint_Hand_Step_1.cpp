@@ -1,9 +1,10 @@
 #include "levels/nail_art/NailPaint_Hand_Step_1.h"
 
+
 #include "app/Globals.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
+#include "kit/Helpers.h"
 #include "levels/nail_art/NailArtScene.h"
 #include "levels/nail_art/NailArtVariant.h"
 
@@ -55,7 +56,7 @@ void NailPaint_Hand_Step_1::St1_Action_BottomPanel(engine::Ref* sender) {
 
     const int index = Strip.thumbIndexOfTag(tag);
     if (index < 0 || index == Selected_Index) return;
-    engine::AudioEngine::getInstance()->playEffect(PickerStrip::kThumbSound);
+    playSound(PickerStrip::kThumbSound);
     Selected_Index = index;
     Strip.pressThumbnail(index, true, nullptr);
     level->Change_Nail_Shape(index + 1);

@@ -4,7 +4,6 @@
 
 #include "app/Globals.h"
 #include "engine/actions/ActionInterval.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/Touch.h"
@@ -103,10 +102,8 @@ PickerConfig NailPaint_Hand_Step_3::Create_St2_Bottom_Config() {
 
 PickerConfig NailPaint_Hand_Step_3::Create_St2_Box_Config(int box) {
     PickerConfig c;
-    char pattern[48];
-    std::snprintf(pattern, sizeof pattern, "Ph9_Thumb_NailColor_%d_%%d.png", box);
     for (int i = 0; i < kSwatchCount; ++i) {
-        c.Thumb_Names.push_back(nailPicture(pattern, i + 1));
+        c.Thumb_Names.push_back(formatName("Ph9_Thumb_NailColor_%d_%d.png", box, i + 1));
         const int col = i % kSwatchColumns, row = i / kSwatchColumns;
         c.Thumb_Positions.emplace_back(85.f + 82.f * static_cast<float>(col), 651.f - 182.f * static_cast<float>(row));
     }
@@ -201,7 +198,7 @@ void NailPaint_Hand_Step_3::St2_Action_BottomPanel(Ref* sender) {
 
     const int index = Strip.thumbIndexOfTag(tag);
     if (index < 0 || index == Selected_Index) return;
-    AudioEngine::getInstance()->playEffect(PickerStrip::kThumbSound);
+    playSound(PickerStrip::kThumbSound);
     slideOutSelectedBox();
     Previous_Index = Selected_Index;
     Selected_Index = index;
@@ -246,7 +243,7 @@ void NailPaint_Hand_Step_3::St2_Box_Action_BottomPanel(int box, Ref* sender) {
     const int i = b->itemIndexOfTag(button->getTag());
     if (i < 0) return;
 
-    AudioEngine::getInstance()->playEffect(kSwatchSound);
+    playSound(kSwatchSound);
     Swatch_Index = i;
     button->runAction(Sequence::create(ScaleTo::create(PickerStrip::kPressHalf, PickerStrip::kPressScale),
                                        ScaleTo::create(PickerStrip::kPressHalf, 1.f)));

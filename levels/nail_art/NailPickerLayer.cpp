@@ -9,7 +9,7 @@ NailArtScene* NailPickerLayer::scene() const { return dynamic_cast<NailArtScene*
 
 bool NailPickerLayer::scenePopupOpen() const {
     NailArtScene* s = scene();
-    return s && s->getPanel() && s->getPanel()->isPopupOpen();
+    return s && s->getPanel() && (s->getPanel()->isPopupRequested() || s->getPanel()->isPopupOpen());
 }
 
 void NailPickerLayer::armListener() {

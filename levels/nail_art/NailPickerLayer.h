@@ -17,7 +17,7 @@ class NailPickerLayer : public engine::Layer {
 public:
     /// The scene the picker stands in, or null when it stands elsewhere.
     NailArtScene* scene() const;
-    /// The scene's level-complete popup is open.
+    /// The scene's level-complete popup is asked to open or open.
     bool scenePopupOpen() const;
 
     engine::EventListenerTouchOneByOne* getPickerListener() const { return Picker_Listener; }

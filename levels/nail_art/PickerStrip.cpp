@@ -7,7 +7,6 @@
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
@@ -141,7 +140,7 @@ void PickerStrip::nextPage() {
         d += kGrowStep;
         Shown_End += 1;
     }
-    AudioEngine::getInstance()->playEffect(kPageSound);
+    playSound(kPageSound);
 
     if (Shown_End >= Thumb_Count) setArrowEnabled(Next_Button, false);
     if (!Prev_Button->isEnabled()) setArrowEnabled(Prev_Button, true);
@@ -163,7 +162,7 @@ void PickerStrip::prevPage() {
         d += kGrowStep;
     }
     Shown_End = start;
-    AudioEngine::getInstance()->playEffect(kPageSound);
+    playSound(kPageSound);
 
     if (Current_Page < 1) setArrowEnabled(Prev_Button, false);
     if (!Next_Button->isEnabled()) setArrowEnabled(Next_Button, true);

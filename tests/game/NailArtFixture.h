@@ -2,10 +2,9 @@
 // Shared pieces of the nail-art tests: the level fixture with the pictures both nail scenes and
 // their pickers use, in sizes that keep neighbouring buttons apart (thumbnails 100 wide in slots
 // 136 apart, swatches 60 wide in columns 82 apart, size buttons 42 high in rows 75 apart), a
-// story character of known animation lengths, and helpers to open a scene and tap its nodes.
+// story character of known animation lengths, and helpers to open a scene.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "app/Globals.h"
@@ -14,6 +13,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Sprite.h"
+#include "kit/Helpers.h"
 #include "levels/nail_art/NailArtScene.h"
 #include "levels/nail_art/NailPaint_Feet_Main.h"
 #include "levels/nail_art/NailPaint_Hand_Main.h"
@@ -42,23 +42,19 @@ protected:
     }
 
     void writeAssets(float idle, float lipsing) {
-        assets->writeSkeleton("Lumazel", {{"Idle", idle}, {"Lipsing", lipsing}});
-        for (const char* name : {"Setting_menu.png", "Setting_Done.png", "Setting_Skip.png", "Setting_replay.png"})
-            assets->writePicture(name, 90, 90);
-        assets->writePicture("PopUp_Bg.png", 64, 64);
-        assets->writePicture("P2_popup.png", 40, 30);
+        writeStoryCharacter(idle, lipsing);
+        writePanelPictures();
         assets->writePicture("NP_Hand_BG.png", 64, 64);
         for (const char* base : {"Ph9_Used_Nail_%d.png", "Ph9_Used_Nail_Leg_%d.png"})
-            for (int i = 1; i <= 17; ++i) assets->writePicture(format(base, i), 300, 300);
+            for (int i = 1; i <= 17; ++i) assets->writePicture(getFormatedString(base, i), 300, 300);
         for (int i = 1; i <= 16; ++i) {
-            assets->writePicture(format("Ph9_Thumb_NailShape_shape_%d.png", i), 100, 90);
-            assets->writePicture(format("Ph9_Thumb_NailShape_shape_feet_%d.png", i), 100, 90);
+            assets->writePicture(getFormatedString("Ph9_Thumb_NailShape_shape_%d.png", i), 100, 90);
+            assets->writePicture(getFormatedString("Ph9_Thumb_NailShape_shape_feet_%d.png", i), 100, 90);
         }
-        for (int c = 1; c <= 10; ++c) assets->writePicture(format("Ph9_Thumb_NailColor_%d.png", c), 100, 90);
+        for (int c = 1; c <= 10; ++c) assets->writePicture(getFormatedString("Ph9_Thumb_NailColor_%d.png", c), 100, 90);
         for (int b = 1; b <= 8; ++b)
             for (int n = 1; n <= 24; ++n)
-                assets->writePicture("Ph9_Thumb_NailColor_" + std::to_string(b) + "_" + std::to_string(n) + ".png", 60,
-                                     80);
+                assets->writePicture(formatName("Ph9_Thumb_NailColor_%d_%d.png", b, n), 60, 80);
         for (const char* name : {"Common_Top_next.png", "Common_Top_prev.png"}) assets->writePicture(name, 40, 40);
         assets->writePicture("Common_Bottom_panel.png", 64, 32);
         assets->writePicture("Common_thumb-bag.png", 64, 64);
@@ -71,59 +67,25 @@ protected:
         assets->writePicture("Ph9_Bottom_panel.png", 64, 32);
     }
 
-    static std::string format(const char* pattern, int n) {
-        char name[96];
-        std::snprintf(name, sizeof name, pattern, n);
-        return name;
-    }
-
     /// The scene of the variant running as the first scene.
     NailArtScene* open(Variant v) {
-        if (v == Variant::Hand) {
-            runScene(NailPaint_Hand_Main::createScene());
-            return running<NailPaint_Hand_Main>();
-        }
-        runScene(NailPaint_Feet_Main::createScene());
-        return running<NailPaint_Feet_Main>();
+        if (v == Variant::Hand) return startLevel<NailPaint_Hand_Main>();
+        return startLevel<NailPaint_Feet_Main>();
     }
 
     /// The scene with its story skipped.
     NailArtScene* openInPlay(Variant v) {
         NailArtScene* scene = open(v);
         if (!scene) return nullptr;
-        stepTo(now() + 1.1);
-        scene->skipStory();
+        skipStoryOnceStarted(scene);
         step(1);
         return scene;
     }
 
-    static engine::Vec2 centre(const engine::Node* node) {
-        const engine::Size s = node->getContentSize();
-        return node->convertToWorldSpace(engine::Vec2(s.width / 2.f, s.height / 2.f));
-    }
-    void tapNode(const engine::Node* node) { tap(centre(node)); }
-
-    static std::string pictureOf(const engine::Sprite* sprite) {
-        if (!sprite || !sprite->getTexture()) return {};
-        return std::filesystem::path(sprite->getTexture()->getPath()).filename().string();
-    }
-
-    size_t plays(const std::string& file) const { return audio->playCount(file); }
     size_t stopAlls() const {
         size_t n = 0;
         for (const auto& c : audio->calls()) n += c.kind == engine::AudioCall::Kind::StopAllEffects ? 1 : 0;
         return n;
-    }
-    double playTime(const std::string& file) const {
-        for (const auto& c : audio->calls())
-            if (c.kind == engine::AudioCall::Kind::PlayEffect && c.file == file) return c.time;
-        return -1.0;
-    }
-
-    /// Opens the level-complete popup and waits until it is open.
-    void openPopup(SettingPanel* panel) {
-        panel->call_WellDone_Popup();
-        ASSERT_GE(waitFor([panel] { return panel->isPopupOpen(); }, 1.0), 0.0);
     }
 };
 

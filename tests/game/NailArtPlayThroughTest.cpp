@@ -27,23 +27,14 @@ protected:
             for (int n = 1; n <= 20; ++n) assets->writePicture("Levle_No" + std::to_string(n) + ".png", 60, 60);
         }
     }
-
-    NailArtScene* level() const {
-        if (GetParam().level == 9) return running<NailPaint_Hand_Main>();
-        return running<NailPaint_Feet_Main>();
-    }
 };
 
 TEST_P(NailArtPlayThroughTest, FromTheTileToTheLevelCompletePopup) {
     const Road& road = GetParam();
     WhichLevel = road.level;
-    runScene(LevelScreen::createScene());
-    LevelScreen* screen = running<LevelScreen>();
-    ASSERT_NE(screen, nullptr);
-    advance(LevelScreen::kBlindSeconds + 0.05);
-    tapNode(screen->tiles[static_cast<size_t>(road.level - 1)]);
-    ASSERT_GE(waitFor([this] { return level() != nullptr; }, 3.0), 0.0);
-    NailArtScene* s = level();
+    NailArtScene* s = road.level == 9 ? static_cast<NailArtScene*>(openFromLevelSelection<NailPaint_Hand_Main>(9))
+                                      : openFromLevelSelection<NailPaint_Feet_Main>(7);
+    ASSERT_NE(s, nullptr);
     EXPECT_EQ(Selected_View, road.level == 9 ? 1 : 2);
 
     // The story plays out (with no skeleton it shrinks to its fixed 2 s).
@@ -61,10 +52,8 @@ TEST_P(NailArtPlayThroughTest, FromTheTileToTheLevelCompletePopup) {
 
     SettingPanel* panel = s->getPanel();
     ASSERT_TRUE(panel->getDoneButton()->isVisible());
-    tapNode(panel->getDoneButton());
-    ASSERT_GE(waitFor([panel] { return panel->isPopupOpen(); }, 1.0), 0.0);
+    openPopupWithDone(panel);
     EXPECT_FALSE(s->getMenuButton()->isVisible());
-    EXPECT_FALSE(panel->getDoneButton()->isVisible());
 
     // Under the popup the strip takes nothing.
     tapNode(picker->strip().thumb(7));
