@@ -32,6 +32,7 @@ constexpr const char* kPrevPicture = "Ph9_Bottom_prev.png";
 constexpr const char* kMenuPicture = "Setting_menu.png";
 
 constexpr float kMenuButtonX = 61.f;
+constexpr Vec2 kParkedAt{kParkedCoordinate, kParkedCoordinate};
 constexpr float kSmootherRotation = 10.f;
 constexpr float kStepButtonScale = 0.8f;
 constexpr float kNextX = 670.f;
@@ -63,7 +64,7 @@ bool NailArtScene::buildLevel() {
     const float buttonY = _variant.buttonBaseY + static_cast<float>(I5_Width);
     if (SettingPanel* panel = getPanel()) {
         // The scene shows a menu button of its own.
-        panel->getMenuButton()->setPosition(kParked);
+        park(panel->getMenuButton());
         panel->getDoneButton()->setPositionY(buttonY);
     }
 
@@ -151,9 +152,9 @@ void NailArtScene::Create_Hand() {
         Nail_Shines[static_cast<size_t>(i)] = shine;
     }
 
-    Smoother = createSprite(this, kSmootherPicture, kParked, kStepPanelZ);
+    Smoother = createSprite(this, kSmootherPicture, kParkedAt, kStepPanelZ);
     Smoother->setRotation(kSmootherRotation);
-    Smoother_Tip = createSprite(this, kSmootherTipPicture, kParked, kSmootherTipZ);
+    Smoother_Tip = createSprite(this, kSmootherTipPicture, kParkedAt, kSmootherTipZ);
     Smoother_Tip->setScale(v.smootherTipScale.x, v.smootherTipScale.y);
     Smoother_Tip->setColor(Color3B::RED);
     Smoother_Tip->setVisible(false);

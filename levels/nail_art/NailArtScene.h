@@ -58,7 +58,6 @@ public:
     static constexpr int kPrevTag = 1002;
     static constexpr uint8_t kDisabledOpacity = 150;
     static constexpr float kClipAlphaThreshold = 0.95f;
-    static constexpr engine::Vec2 kParked{100000.f, 100000.f};
     static constexpr int kCanvasWidth = 768;
     static constexpr int kCanvasHeight = 1024;
     /// The hint on next: forever up to 1.1 and back, 0.5 s each way.

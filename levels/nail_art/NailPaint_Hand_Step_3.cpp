@@ -132,7 +132,7 @@ void NailPaint_Hand_Step_3::Create_Brush_Panel() {
     Layer* layer = Layer::create();
     layer->setAnchorPoint(Vec2(0.5f, 0.f));
     layer->setIgnoreAnchorPointForPosition(true);
-    layer->setPosition(kParked);
+    park(layer);
     addChild(layer, kBrushLayerZ);
     Brush_Layer = layer;
 
@@ -182,7 +182,7 @@ void NailPaint_Hand_Step_3::Step_2_OUT() {
     Strip.hide();
     DisableTouch();
     Brush_Layer->stopAllActions();
-    Brush_Layer->setPosition(kParked);
+    park(Brush_Layer);
     Brush_Menu->setEnabled(false);
     Hide_CurrentColor_box();
 }

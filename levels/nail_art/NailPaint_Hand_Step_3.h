@@ -33,7 +33,6 @@ public:
     static constexpr int kPreviewTag = 101;
     static constexpr int kBrushLayerZ = 0;
     static constexpr int kBrushMenuZ = 1;
-    static constexpr engine::Vec2 kParked{100000.f, 100000.f};
     /// The main preview after a size press while the last category left was 5 or 8.
     static constexpr float kTexturedPreviewScale = 0.4f;
     static constexpr const char* kSwatchSound = "sub panel tap.mp3";

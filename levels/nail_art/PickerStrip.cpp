@@ -81,7 +81,7 @@ void PickerStrip::build(Node* owner, PickerConfig c, const MenuCallback& press) 
         if (i >= pageSize(0)) {
             item->setScale(0.f);
             item->setVisible(false);
-            item->setPosition(kParked);
+            park(item);
         }
     }
 
@@ -177,7 +177,7 @@ void PickerStrip::hideShownThumbs() {
         item->stopAllActions();
         item->setScale(0.f);
         item->setVisible(false);
-        item->setPosition(kParked);
+        park(item);
     }
 }
 

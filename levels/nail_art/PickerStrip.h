@@ -53,7 +53,6 @@ public:
     static constexpr uint8_t kDisabledOpacity = 150;
     static constexpr engine::Vec2 kShownAt{0.f, 0.f};
     static constexpr engine::Vec2 kHiddenAt{0.f, 1024.f};
-    static constexpr engine::Vec2 kParked{100000.f, 100000.f};
     static constexpr engine::Color3B kPressedTint{100, 100, 100};
     static constexpr engine::Color3B kNoTint{255, 255, 255};
     static constexpr float kTintTime = 0.1f;

@@ -25,10 +25,10 @@
 
 namespace nailart {
 
+using testsupport::kSlack;
+
 constexpr float kIdle = 1.0f;
 constexpr float kLipsing = 0.5f;
-/// How far a timed event may drift from its computed time.
-constexpr double kSlack = 2.5 / 60.0;
 
 enum class Variant { Hand, Feet };
 
