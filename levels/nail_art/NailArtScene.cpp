@@ -51,7 +51,7 @@ NailArtScene::NailArtScene(const NailArtVariant& v) : PhaseLayer(v.id), _variant
 
 void NailArtScene::afterSetUp() {
     // Every finger at once: the template's one-finger listener stays off.
-    DisableTouch();
+    getTouchListener()->setEnabled(false);
     Touch_Listener = EventListenerTouchAllAtOnce::create();
     Touch_Listener->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) { onTouchesBegan(t, e); };
     Touch_Listener->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) { onTouchesMoved(t, e); };
@@ -200,6 +200,14 @@ void NailArtScene::Start_Vocal(float) { stopVoice(); }
 
 void NailArtScene::hideOverlayControls() {
     if (Menu_Button) Menu_Button->setVisible(false);
+}
+
+void NailArtScene::EnableTouch(float) {
+    if (Touch_Listener) Touch_Listener->setEnabled(true);
+}
+
+void NailArtScene::DisableTouch(float) {
+    if (Touch_Listener) Touch_Listener->setEnabled(false);
 }
 
 bool NailArtScene::isStoryShown() const { return getStoryBackdrop() && getStoryBackdrop()->isVisible(); }

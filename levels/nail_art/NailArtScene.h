@@ -74,6 +74,10 @@ public:
     void Start_Vocal(float dt = 0) override;
     /// The level-complete popup hides the own menu button.
     void hideOverlayControls() override;
+    /// The scene's own listener is the all-at-once one: these (and so the template's
+    /// `lockTouch`) switch it.
+    void EnableTouch(float dt = 0) override;
+    void DisableTouch(float dt = 0) override;
 
     /// The shape picker's choice: shows mask `shape` (0 to 16) and clips the nails to it. Paint,
     /// shines and dots stay; only what shows through changes. Next starts its hint pulse when it

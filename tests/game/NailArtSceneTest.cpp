@@ -6,6 +6,8 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/input/EventListenerTouchAllAtOnce.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/RenderTexture.h"
@@ -261,6 +263,15 @@ TEST_F(NailArtTest, LevelCompletePopupHidesTheOwnMenuButton) {
     ASSERT_TRUE(s->getMenuButton()->isVisible());
     openPopup(s->getPanel());
     EXPECT_FALSE(s->getMenuButton()->isVisible());
+}
+
+TEST_F(NailArtTest, TouchLocksSwitchTheAllAtOnceListener) {
+    NailArtScene* s = openInPlay(Variant::Hand);
+    s->lockTouch(0.5f);
+    EXPECT_FALSE(s->getTouchesListener()->isEnabled());
+    advance(0.6);
+    EXPECT_TRUE(s->getTouchesListener()->isEnabled());
+    EXPECT_FALSE(s->getTouchListener()->isEnabled());  // the template's stays off
 }
 
 // --- nail shape ----------------------------------------------------------------------------------
