@@ -512,6 +512,22 @@ TEST_F(ColourPickerTest, ABrushPressInsideThePressLockLeavesTheStripUsable) {
     EXPECT_TRUE(picker->isBoxOpen());
 }
 
+TEST_F(ColourPickerTest, RealTapsReachTheCategoriesSwatchesAndSizes) {
+    tapNode(strip().thumb(3));  // category 4
+    EXPECT_TRUE(picker->isBoxOpen());
+    advance(0.6);
+    tapNode(picker->box(4)->item(5));
+    EXPECT_EQ(scene->paint().Color_Category, 4);
+    EXPECT_EQ(scene->paint().Color_Index, 5);
+    EXPECT_EQ(scene->paint().Draw_Color, Color3B(0, 192, 186));
+    tapNode(picker->getBrushButton(0));
+    ASSERT_TRUE(picker->isSizeListOpen());
+    tapNode(picker->getBrushButton(6));
+    EXPECT_EQ(picker->getBrushSize(), 6);
+    EXPECT_FLOAT_EQ(scene->paint().Brush_Scale, 0.3f);
+    EXPECT_FALSE(picker->isSizeListOpen());
+}
+
 TEST_F(ColourPickerTest, PressesDoNothingUnderThePopup) {
     openPopup(scene->getPanel());
     category(1);
