@@ -1,10 +1,8 @@
 #include "levels/nail_art/NailPaint_Hand_Step_1.h"
 
-
 #include "app/Globals.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
-#include "kit/Helpers.h"
 #include "levels/nail_art/NailArtScene.h"
 #include "levels/nail_art/NailArtVariant.h"
 
@@ -46,17 +44,9 @@ void NailPaint_Hand_Step_1::Step_1_OUT() {
 
 void NailPaint_Hand_Step_1::St1_Action_BottomPanel(engine::Ref* sender) {
     NailArtScene* level = scene();
-    auto* button = dynamic_cast<engine::Node*>(sender);
-    if (!level || !button) return;
-    if (level->isStoryShown() || scenePopupOpen() || Strip.isBusy()) return;
-
-    const int tag = button->getTag();
-    if (tag == PickerStrip::kNextTag) return Strip.nextPage();
-    if (tag == PickerStrip::kPrevTag) return Strip.prevPage();
-
-    const int index = Strip.thumbIndexOfTag(tag);
-    if (index < 0 || index == Selected_Index) return;
-    playSound(PickerStrip::kThumbSound);
+    if (!level || level->isStoryShown()) return;
+    const int index = takeStripPress(sender);
+    if (index < 0) return;
     Selected_Index = index;
     Strip.pressThumbnail(index, true, nullptr);
     level->Change_Nail_Shape(index + 1);

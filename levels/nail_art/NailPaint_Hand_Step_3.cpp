@@ -190,15 +190,8 @@ void NailPaint_Hand_Step_3::Step_2_OUT() {
 // --- categories --------------------------------------------------------------------------------
 
 void NailPaint_Hand_Step_3::St2_Action_BottomPanel(Ref* sender) {
-    auto* button = dynamic_cast<Node*>(sender);
-    if (!button || scenePopupOpen() || Strip.isBusy()) return;
-    const int tag = button->getTag();
-    if (tag == PickerStrip::kNextTag) return Strip.nextPage();
-    if (tag == PickerStrip::kPrevTag) return Strip.prevPage();
-
-    const int index = Strip.thumbIndexOfTag(tag);
-    if (index < 0 || index == Selected_Index) return;
-    playSound(PickerStrip::kThumbSound);
+    const int index = takeStripPress(sender);
+    if (index < 0) return;
     slideOutSelectedBox();
     Previous_Index = Selected_Index;
     Selected_Index = index;

@@ -2,6 +2,7 @@
 
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
+#include "kit/Helpers.h"
 #include "levels/nail_art/NailArtScene.h"
 #include "menus/SettingPanel.h"
 
@@ -28,4 +29,22 @@ void NailPickerLayer::EnableTouch() {
 
 void NailPickerLayer::DisableTouch() {
     if (Picker_Listener) Picker_Listener->setEnabled(false);
+}
+
+int NailPickerLayer::takeStripPress(engine::Ref* sender) {
+    auto* button = dynamic_cast<engine::Node*>(sender);
+    if (!button || scenePopupOpen() || Strip.isBusy()) return -1;
+    const int tag = button->getTag();
+    if (tag == PickerStrip::kNextTag) {
+        Strip.nextPage();
+        return -1;
+    }
+    if (tag == PickerStrip::kPrevTag) {
+        Strip.prevPage();
+        return -1;
+    }
+    const int index = Strip.thumbIndexOfTag(tag);
+    if (index < 0 || index == Selected_Index) return -1;
+    playSound(PickerStrip::kThumbSound);
+    return index;
 }

@@ -7,6 +7,7 @@
 
 namespace engine {
 class Event;
+class Ref;
 class EventListenerTouchOneByOne;
 class Touch;
 }  // namespace engine
@@ -33,6 +34,10 @@ protected:
 
     /// Registers the picker's listener and switches the event dispatcher on.
     void armListener();
+    /// The strip's shared press steps, after the owner's guards (the strip layer busy and the
+    /// popup are checked here too): an arrow turns the page; a thumbnail other than the selected
+    /// one plays the tap sound and gives its index. -1: nothing more is to be done.
+    int takeStripPress(engine::Ref* sender);
     virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event) { return true; }
     virtual void onTouchMoved(engine::Touch* touch, engine::Event* event) {}
     virtual void onTouchEnded(engine::Touch* touch, engine::Event* event) {}
