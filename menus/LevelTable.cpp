@@ -6,6 +6,7 @@
 #include "menus/LevelScreen.h"
 #include "menus/LevelValues.h"
 #include "menus/TemplateLevel.h"
+#include "levels/makeover/Phase5_MakeupView.h"
 #include "levels/morning/P2_TeethBrush.h"
 #include "levels/morning/Phase2_BreakFast.h"
 #include "levels/morning/Phase3.h"
@@ -26,7 +27,7 @@ constexpr std::array<LevelSceneFactory, kLevelSceneCount> kSceneTable = {
     &Phase2_BreakFast::createScene,                                   // 2
     &Phase3::createScene,                                             // 3
     &TemplateLevel::createSceneOf<Id::SpaView>,                       // 4
-    &TemplateLevel::createSceneOf<Id::Phase5_MakeupView>,             // 5
+    &Phase5_MakeupView::createScene,                                  // 5
     &TemplateLevel::createSceneOf<Id::PedicureView>,                  // 6
     &NailPaint_Feet_Main::createScene,                                // 7
     &TemplateLevel::createSceneOf<Id::ManiCure>,                      // 8
