@@ -13,6 +13,7 @@
 #include "levels/morning/Wakeup.h"
 #include "levels/nail_art/NailPaint_Feet_Main.h"
 #include "levels/nail_art/NailPaint_Hand_Main.h"
+#include "levels/photo/Phase11_PhotoShoot.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ constexpr std::array<LevelSceneFactory, kLevelSceneCount> kSceneTable = {
     &TemplateLevel::createSceneOf<Id::ManiCure>,                      // 8
     &NailPaint_Hand_Main::createScene,                                // 9
     &TemplateLevel::createSceneOf<Id::Phase10_DressupView>,           // 10
-    &TemplateLevel::createSceneOf<Id::Phase11_PhotoShoot>,            // 11
+    &Phase11_PhotoShoot::createScene,                                 // 11
     &TemplateLevel::createSceneOf<Id::Phase12_FindDairy>,             // 12
     &TemplateLevel::createSceneOf<Id::Phase13_bedroomCleaning>,       // 13
     &TemplateLevel::createSceneOf<Id::phase14_carRepairView>,         // 14

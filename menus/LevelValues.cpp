@@ -108,7 +108,7 @@ const std::array<LevelSceneRecord, kLevelSceneCount> kRecords = {{
      .storyValues = {.sentence = "It's time for the photoshoot, let me give some amazing poses.",
                      .voice = "It's time for the photo-shoot let me give some amazing poses.mp3",
                      .lipsingRepeats = 3, .startHeight = kLowLifted, .walkHeight = kLowLifted, .textSize = 33,
-                     .textPosition = Vec2(200, 200)},
+                     .textPosition = Vec2(200, 200), .textBox = Size(300, 125)},
      .startVocalDelay = 1.f, .keyBackDelay = 2.f},
     {.id = Id::Phase12_FindDairy, .level = 12, .className = "Phase12_FindDairy",
      .screenName = "darnevoy: Phase12_FindDairy", .particleZ = 1000, .story = StoryKind::Own,
