@@ -12,6 +12,8 @@
 #include "levels/morning/Phase2_BreakFast.h"
 #include "levels/morning/Phase3.h"
 #include "levels/morning/Wakeup.h"
+#include "levels/nail_art/NailPaint_Feet_Main.h"
+#include "levels/nail_art/NailPaint_Hand_Main.h"
 #include "levels/photo/Phase11_PhotoShoot.h"
 #include "levels/photo/Phase16_ShootingItems.h"
 #include "levels/photo/Phase16_ShootingView.h"
@@ -31,9 +33,9 @@ constexpr std::array<LevelSceneFactory, kLevelSceneCount> kSceneTable = {
     &SpaView::createScene,                                            // 4
     &Phase5_MakeupView::createScene,                                  // 5
     &TemplateLevel::createSceneOf<Id::PedicureView>,                  // 6
-    &TemplateLevel::createSceneOf<Id::NailPaint_Feet_Main>,           // 7
+    &NailPaint_Feet_Main::createScene,                                // 7
     &TemplateLevel::createSceneOf<Id::ManiCure>,                      // 8
-    &TemplateLevel::createSceneOf<Id::NailPaint_Hand_Main>,           // 9
+    &NailPaint_Hand_Main::createScene,                                // 9
     &TemplateLevel::createSceneOf<Id::Phase10_DressupView>,           // 10
     &Phase11_PhotoShoot::createScene,                                 // 11
     &TemplateLevel::createSceneOf<Id::Phase12_FindDairy>,             // 12
