@@ -1,6 +1,8 @@
 #pragma once
-// A picture in memory: RGBA, 8 bits per channel, rows from the top. Decodes PNG and JPEG
-// (through SDL2_image) and saves PNG (with or without alpha) and JPEG.
+// A picture in memory: RGBA, 8 bits per channel, rows from the top. Decodes PNG (libspng) and
+// JPEG (TurboJPEG), chosen by the file's signature and never by anything else, with limits on
+// the picture's sides and on PNG chunk sizes; saves PNG (with or without alpha) and JPEG
+// through the checked file writer.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -6,6 +6,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "tests/support/Headless.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/Pictures.h"
 
 using namespace engine;
@@ -124,6 +125,29 @@ INSTANTIATE_TEST_SUITE_P(
             if (ch == '.') ch = '_';
         return n;
     });
+
+class HostilePictures : public Textures, public ::testing::WithParamInterface<testsupport::HostilePicture> {};
+
+// Pictures made to hang or fool a decoder: each gives the placeholder and a log line naming the
+// file and the reason, and the test ends (a decoder that loops would hang it here).
+TEST_P(HostilePictures, GiveThePlaceholderAndTheReason) {
+    const auto& c = GetParam();
+    pictures.writeBytes(c.name, c.bytes);
+    Texture2D* t = cache()->addImage(c.name);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->isPlaceholder());
+    EXPECT_EQ(t->getContentSize(), Size(100, 100));
+    EXPECT_EQ(logs.count("\"" + c.name + "\""), 1u) << logs.dump();
+    EXPECT_TRUE(logs.contains(c.reason)) << logs.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostilePictures, ::testing::ValuesIn(testsupport::hostilePictures()),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (auto& ch : n)
+                                 if (ch == '.') ch = '_';
+                             return n;
+                         });
 
 TEST_F(Textures, SpritesKeepTheirPictureAfterTheCacheIsEmptied) {
     pictures.write("a.png", 8, 8, Color4B::WHITE);
