@@ -80,17 +80,12 @@ TEST(FileWriter, AWriteThatFailsSaysWhyAndKeepsTheOldFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FullFolder full;
-        std::string path = full.file(std::string("target_") + c.name + ".png");
+        std::string name = std::string("target_") + c.name + ".png";
         // The settings store reads its file first: the old one must be a good settings file.
         std::string old = std::string(c.name) == "settings"
                               ? engine::UserDefault::encode({{"kept", engine::Value(1)}})
                               : kOld;
-        {
-            FILE* f = std::fopen(path.c_str(), "wb");
-            ASSERT_NE(f, nullptr);
-            std::fwrite(old.data(), 1, old.size(), f);
-            std::fclose(f);
-        }
+        std::string path = full.write(name, old);
         full.fill();
         std::string why;
         bool ok;

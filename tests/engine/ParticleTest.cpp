@@ -708,12 +708,7 @@ TEST_P(ParticleHostileTexture, GivesAnEmptySystemAndTheReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParticleHostileTexture, ::testing::ValuesIn(testsupport::hostilePictures()),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (auto& ch : n)
-                                 if (ch == '.') ch = '_';
-                             return n;
-                         });
+                         testsupport::hostilePictureTestName);
 
 TEST_F(Particles, AbsurdCountIsCappedWithOneLogLine) {
     std::string plist = file("huge.plist", plistText(with(gravityDef(), "maxParticles", 1e12)));

@@ -78,6 +78,10 @@ struct PlayCase {
     std::optional<uint32_t> seed;  ///< none: the level's fixed seed
 };
 
+void PrintTo(const PlayCase& c, std::ostream* os) {
+    *os << "level " << c.level << " seed " << c.seed.value_or(seedOfLevel(c.level));
+}
+
 std::vector<PlayCase> playCases() {
     std::vector<PlayCase> cases;
     std::vector<uint32_t> extra = extraSeeds();

@@ -87,14 +87,8 @@ protected:
 // was there stays as it was and no temporary file is left.
 TEST_F(ProgramUnderTrouble, AScreenshotThatCannotBeWrittenFailsTheRunAndKeepsTheOldPicture) {
     testsupport::FullFolder full;
-    std::string shot = full.file("shot.png");
     const std::string old = testsupport::plainPng(4, 4);
-    {
-        FILE* f = std::fopen(shot.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(old.data(), 1, old.size(), f);
-        std::fclose(f);
-    }
+    std::string shot = full.write("shot.png", old);
     full.fill();
     testsupport::ProgramOutcome o;
     {

@@ -21,6 +21,8 @@ public:
 
     const std::string& path() const { return _dir.path(); }
     std::string file(const std::string& name) const { return _dir.file(name); }
+    /// Writes a file before fill(); returns its full path.
+    std::string write(const std::string& name, const std::string& bytes) const { return _dir.write(name, bytes); }
     /// True on a tmpfs of its own, false when only the file size cap is there.
     bool mounted() const { return _mounted; }
     /// Takes the room that is left (on the tmpfs; nothing otherwise).

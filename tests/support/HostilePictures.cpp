@@ -54,8 +54,30 @@ std::string jpegHeader(uint32_t w, uint32_t h) {
 
 }  // namespace
 
+std::string pngChunk(const std::string& type, const std::string& data) { return chunk(type, data); }
+
+std::string pngFromRows(int w, int h, int bitDepth, int colorType, const std::vector<std::string>& rows,
+                        const std::string& beforeData) {
+    std::string raw;
+    for (const auto& r : rows) raw += '\0' + r;
+    uLongf len = compressBound(static_cast<uLong>(raw.size()));
+    std::string z(len, '\0');
+    compress2(reinterpret_cast<Bytef*>(z.data()), &len, reinterpret_cast<const Bytef*>(raw.data()),
+              static_cast<uLong>(raw.size()), 6);
+    z.resize(len);
+    std::string header = be32(uint32_t(w)) + be32(uint32_t(h)) + char(bitDepth) + char(colorType) + std::string(3, '\0');
+    return kSignature + chunk("IHDR", header) + beforeData + chunk("IDAT", z) + iend();
+}
+
 std::string plainPng(int w, int h, unsigned rgba) {
     return kSignature + ihdr(uint32_t(w), uint32_t(h)) + chunk("IDAT", idatOf(w, h, rgba, false)) + iend();
+}
+
+std::string hostilePictureTestName(const ::testing::TestParamInfo<HostilePicture>& info) {
+    std::string n = info.param.name;
+    for (auto& ch : n)
+        if (ch == '.') ch = '_';
+    return n;
 }
 
 std::vector<HostilePicture> hostilePictures() {
