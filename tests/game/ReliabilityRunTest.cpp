@@ -176,3 +176,21 @@ TEST_F(ProgramUnderTrouble, HostilePicturesInPlaceOfTheGamesOwnDoNotStopIt) {
         EXPECT_NE(o.err.find(p.reason), std::string::npos) << o.err;
     }
 }
+
+// The limits of a script: its size, its number of commands, the length of a drag.
+TEST(ScriptLimits, ScriptsOverTheirLimitsAreRefusedBeforeTheRun) {
+    TempDir dir;
+    std::string many;
+    for (size_t i = 0; i <= desktop::kMaxScriptCommands; ++i) many += "0 back\n";
+    desktop::ScriptError err;
+    EXPECT_FALSE(desktop::parseScript(many, "many.txt", &err));
+    EXPECT_EQ(err.describe(), "many.txt:100001: more than 100000 commands");
+
+    std::string big = dir.write("big.txt", std::string(desktop::kMaxScriptFileBytes + 1, '#'));
+    EXPECT_FALSE(desktop::loadScript(big, &err));
+    EXPECT_EQ(err.reason, "cannot read the script: larger than 1 MiB");
+
+    EXPECT_FALSE(desktop::parseScript("0 drag 0 0 1 1 3600.5\n", "long.txt", &err));
+    EXPECT_EQ(err.reason, "drag: SECONDS 3600.5 is longer than an hour");
+    EXPECT_TRUE(desktop::parseScript("0 drag 0 0 1 1 3600\n", "hour.txt", &err));
+}
