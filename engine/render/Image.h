@@ -50,7 +50,8 @@ public:
     /// Writes a PNG (".png") or a JPEG (".jpg", ".jpeg") picture; the directory is created
     /// when missing. isToRGB drops the alpha channel (a premultiplied picture then shows as it
     /// would over black); with alpha, premultiplied colours are divided back out. JPEG is
-    /// always RGB. Returns false (and logs) when the file cannot be written.
+    /// always RGB. The file is written through writeFileSafely: returns false, with a log line
+    /// naming the file and the reason, when it cannot be written, and the old file stays whole.
     bool saveToFile(const std::string& path, bool isToRGB = true) const;
 
     /// Size of a PNG or JPEG from its header, without decoding. False for anything else.
