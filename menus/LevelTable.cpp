@@ -6,6 +6,8 @@
 #include "menus/LevelScreen.h"
 #include "menus/LevelValues.h"
 #include "menus/TemplateLevel.h"
+#include "levels/chores/Phase13_bedroomCleaning.h"
+#include "levels/chores/Phase15_DressupRoom_Cleaning.h"
 #include "levels/morning/P2_TeethBrush.h"
 #include "levels/morning/Phase2_BreakFast.h"
 #include "levels/morning/Phase3.h"
@@ -32,9 +34,9 @@ constexpr std::array<LevelSceneFactory, kLevelSceneCount> kSceneTable = {
     &TemplateLevel::createSceneOf<Id::Phase10_DressupView>,           // 10
     &TemplateLevel::createSceneOf<Id::Phase11_PhotoShoot>,            // 11
     &TemplateLevel::createSceneOf<Id::Phase12_FindDairy>,             // 12
-    &TemplateLevel::createSceneOf<Id::Phase13_bedroomCleaning>,       // 13
+    &Phase13_bedroomCleaning::createScene,                            // 13
     &TemplateLevel::createSceneOf<Id::phase14_carRepairView>,         // 14
-    &TemplateLevel::createSceneOf<Id::Phase15_DressupRoom_Cleaning>,  // 15
+    &Phase15_DressupRoom_Cleaning::createScene,                       // 15
     &TemplateLevel::createSceneOf<Id::Phase16_ShootingItems>,         // 16
     &TemplateLevel::createSceneOf<Id::Phase16_ShootingView>,          // 16, second scene
     &TemplateLevel::createSceneOf<Id::Phase17_AwardView>,             // 17
