@@ -1,6 +1,9 @@
 #include "bench/CountingAllocator.h"
 
+#include <execinfo.h>
+
 #include <atomic>
+#include <cstdio>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -28,9 +31,24 @@ void* __libc_realloc(void*, std::size_t);
 namespace {
 std::atomic<uint64_t> g_new{0};
 std::atomic<uint64_t> g_malloc{0};
+std::atomic<bool> g_trace{false};
+std::atomic<bool> g_traceMalloc{false};
+thread_local bool t_inTrace = false;
+
+// The call stack of an allocation, to standard error (finding what allocates in a frame).
+void traceAllocation(const char* what, std::size_t n) {
+    if (!g_trace.load(std::memory_order_relaxed) || t_inTrace) return;
+    t_inTrace = true;
+    void* frames[16];
+    int count = backtrace(frames, 16);
+    std::fprintf(stderr, "--- %s %zu\n", what, n);
+    backtrace_symbols_fd(frames, count, 2);
+    t_inTrace = false;
+}
 
 void* countedAlloc(std::size_t n) {
     g_new.fetch_add(1, std::memory_order_relaxed);
+    traceAllocation("new", n);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -47,6 +65,10 @@ void* countedAlignedAlloc(std::size_t n, std::align_val_t al) {
 namespace bench {
 uint64_t newCalls() { return g_new.load(std::memory_order_relaxed); }
 uint64_t mallocCalls() { return g_malloc.load(std::memory_order_relaxed); }
+void traceAllocations(bool on, bool withMalloc) {
+    g_trace.store(on);
+    g_traceMalloc.store(on && withMalloc);
+}
 bool countsMalloc() { return COUNT_MALLOC != 0; }
 }  // namespace bench
 
@@ -54,6 +76,7 @@ bool countsMalloc() { return COUNT_MALLOC != 0; }
 extern "C" {
 void* malloc(std::size_t n) {
     g_malloc.fetch_add(1, std::memory_order_relaxed);
+    if (g_traceMalloc.load(std::memory_order_relaxed)) traceAllocation("malloc", n);
     return __libc_malloc(n);
 }
 void* calloc(std::size_t n, std::size_t size) {

@@ -12,5 +12,8 @@ uint64_t newCalls();
 uint64_t mallocCalls();
 /// False in sanitizer builds, whose own malloc is not wrapped (mallocCalls stays 0).
 bool countsMalloc();
+/// While on, the call stack of every operator new (and of every malloc, when asked and
+/// counted) goes to standard error.
+void traceAllocations(bool on, bool withMalloc = false);
 
 }  // namespace bench

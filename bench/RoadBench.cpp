@@ -12,15 +12,18 @@
 // and malloc from any code, outside sanitizer builds), draw calls against texture runs, and the
 // peak memory of the process. Steady frames are those at least half a second after a switch.
 //
-// The per-scene table goes to standard output; the counters of each benchmark hold the
+// The frames of a transition count as switch frames. The per-scene table goes to standard output; the counters of each benchmark hold the
 // figures of the whole road. Run alone: `bench --benchmark_filter=Road`.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -65,24 +68,35 @@ double peakMB() {
 constexpr float kSceneScale = 0.91f;
 float shownY(float layerY, float layerScaleY) { return (512 + layerScaleY * (layerY - 512)) * kSceneScale; }
 
-// The script of the road into a level; `end` gets the time the run stops.
-std::string roadScript(int level, double* end) {
+/// Game times from which to which the script touches the screen.
+using InputSpans = std::vector<std::pair<double, double>>;
+
+// The script of the road into a level; `end` gets the time the run stops, `input` when it touches.
+std::string roadScript(int level, double* end, InputSpans* input) {
     std::ostringstream s;
     s << "1.5 tap 160 " << shownY(358, MainScreen::kLayerScaleY) << "\n";
+    input->push_back({1.5, 1.5});
     double t = 4.5;
     const int page = LevelScreen::pageOfLevel(level);
-    for (int k = 0; k < page; ++k, t += 0.8) s << t << " tap 727.44 " << shownY(557.92f, 1.0f) << "\n";
+    for (int k = 0; k < page; ++k, t += 0.8) {
+        s << t << " tap 727.44 " << shownY(557.92f, 1.0f) << "\n";
+        input->push_back({t, t});
+    }
     const engine::Vec2 tile = LevelScreen::slotPosition((level - 1) % LevelScreen::kTilesPerPage);
     s << t << " tap " << tile.x << " " << shownY(tile.y, 1.0f) << "\n";
+    input->push_back({t, t});
     // In the level: taps over the screen and drags across it, one every 0.75 s.
     const double start = t + 2.0;
     const float taps[][2] = {{384, 512}, {200, 300}, {560, 700}, {384, 200}, {600, 400}};
     int i = 0;
     for (double at = start; at < start + 12.0; at += 0.75, ++i) {
-        if (i % 3 == 2)
+        if (i % 3 == 2) {
             s << at << " drag 150 " << 300 + 40 * (i % 5) << " 620 " << 600 - 30 * (i % 4) << " 0.4\n";
-        else
+            input->push_back({at, at + 0.4});
+        } else {
             s << at << " tap " << taps[i % 5][0] << " " << taps[i % 5][1] << "\n";
+            input->push_back({at, at});
+        }
     }
     *end = start + 12.0;
     return s.str();
@@ -94,6 +108,7 @@ struct Frame {
     uint64_t news = 0, mallocs = 0;
     int draws = 0, runs = 0;
     bool switching = false;  // a switch happened in it or in the frame after it
+    bool input = false;      // touches were delivered in it (its measure ends with the script's steps)
     bool steady = false;
 };
 
@@ -104,11 +119,12 @@ struct RoadResult {
     bool ok = false;
 };
 
-// Plays one road in the desktop program's run and measures every frame.
-RoadResult playRoad(const std::string& folder, const std::string& assets, int level, double seconds) {
+// Plays one road in the desktop program's run and measures every frame (in this process).
+RoadResult playRoadHere(const std::string& folder, const std::string& assets, int level, double seconds) {
     RoadResult result;
     double end = 0;
-    std::string script = roadScript(level, &end);
+    InputSpans input;
+    std::string script = roadScript(level, &end, &input);
     if (seconds > 0) end = seconds;
     {
         std::ofstream(folder + "/road.txt") << script;
@@ -136,9 +152,16 @@ RoadResult playRoad(const std::string& folder, const std::string& assets, int le
             double lastMain = 0, lastProcess = 0;
             uint64_t lastNew = 0, lastMalloc = 0;
             engine::Scene* lastScene = nullptr;
-            std::string lastName;
+            std::string lastName = "none";
             bool first = true;
+            // RUDUVUZ_BENCH_TRACE=SCENE: the call stacks of the operator new calls in that
+            // scene's frames (from 1 s after it began) go to standard error, with
+            // RUDUVUZ_BENCH_TRACE_MALLOC=1 those of malloc too.
+            const char* traced = std::getenv("RUDUVUZ_BENCH_TRACE");
+            const bool tracedMalloc = std::getenv("RUDUVUZ_BENCH_TRACE_MALLOC") != nullptr;
+            int sinceSwitch = 0;
             run.setFrameObserver([&] {
+                if (traced) bench::traceAllocations(false);
                 const double main = cpuMs(CLOCK_THREAD_CPUTIME_ID), process = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
                 const uint64_t news = bench::newCalls(), mallocs = bench::mallocCalls();
                 engine::Scene* scene = d->getRunningScene();
@@ -154,13 +177,19 @@ RoadResult playRoad(const std::string& folder, const std::string& assets, int le
                         f.runs = r->lastTextureRuns();
                     }
                     f.switching = scene != lastScene;
+                    // The steps due now ran just before this call: they belong to this measure.
+                    const double g = d->getGameTime();
+                    for (auto& [from, to] : input)
+                        if (g > from - 1.5 / 60 && g < to + 2.5 / 60) f.input = true;
                     if (f.switching && !result.frames.empty()) result.frames.back().switching = true;
                     result.frames.push_back(f);
                     if (result.residentAt10s == 0 && d->getGameTime() >= 10.0) result.residentAt10s = residentMB();
                 }
                 first = false;
                 if (scene != lastScene) lastName = engine::Director::screenClass(scene);
+                sinceSwitch = scene != lastScene ? 0 : sinceSwitch + 1;
                 lastScene = scene;
+                if (traced) bench::traceAllocations(lastName == traced && sinceSwitch > 60, tracedMalloc);
                 // Measured after the bookkeeping above, so it is not counted in the next frame.
                 lastMain = cpuMs(CLOCK_THREAD_CPUTIME_ID);
                 lastProcess = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
@@ -168,18 +197,62 @@ RoadResult playRoad(const std::string& folder, const std::string& assets, int le
                 lastMalloc = bench::mallocCalls();
             });
             result.ok = run.runToEnd() == 0;
+            bench::traceAllocations(false);
             result.residentAtEnd = residentMB();
         }
     }
     engine::setLogSink(std::move(previous));
-    // Steady: at least 30 frames after the last switch frame.
-    int since = 1000;
-    for (Frame& f : result.frames) {
-        since = f.switching ? 0 : since + 1;
-        f.steady = !f.switching && since > 30;
-    }
     result.peakMB = peakMB();
     return result;
+}
+
+// A road in a process of its own (the game's globals start fresh, and the peak memory is the
+// road's own): the child writes its frames to a file the parent reads back.
+RoadResult playRoad(const std::string& folder, const std::string& assets, int level, double seconds) {
+    const std::string file = folder + "/frames.txt";
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        RoadResult r = playRoadHere(folder, assets, level, seconds);
+        std::ofstream out(file);
+        out << r.ok << " " << r.peakMB << " " << r.residentAt10s << " " << r.residentAtEnd << " "
+            << r.frames.size() << " " << r.missingPictures.size() << "\n";
+        for (const Frame& f : r.frames)
+            out << f.scene << "\t" << f.mainMs << " " << f.processMs << " " << f.news << " " << f.mallocs << " "
+                << f.draws << " " << f.runs << " " << f.switching << " " << f.input << "\n";
+        for (const std::string& name : r.missingPictures) out << name << "\n";
+        out.close();
+        std::fflush(nullptr);
+        _exit(0);
+    }
+    RoadResult r;
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return r;
+    std::ifstream in(file);
+    size_t frames = 0, names = 0;
+    in >> r.ok >> r.peakMB >> r.residentAt10s >> r.residentAtEnd >> frames >> names;
+    in.ignore(1);
+    for (size_t i = 0; i < frames; ++i) {
+        Frame f;
+        std::getline(in, f.scene, '\t');
+        in >> f.mainMs >> f.processMs >> f.news >> f.mallocs >> f.draws >> f.runs >> f.switching >> f.input;
+        in.ignore(1);
+        r.frames.push_back(f);
+    }
+    for (size_t i = 0; i < names; ++i) {
+        std::string name;
+        std::getline(in, name);
+        r.missingPictures.insert(name);
+    }
+    // A transition's frames count with the switch; steady frames come at least 30 frames after
+    // the last switch frame, without touches.
+    int since = 1000;
+    for (Frame& f : r.frames) {
+        if (f.scene.rfind("Transition", 0) == 0) f.switching = true;
+        since = f.switching ? 0 : since + 1;
+        f.steady = !f.switching && !f.input && since > 30;
+    }
+    return r;
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -193,13 +266,16 @@ struct Summary {
     size_t steadyFrames = 0, switchFrames = 0;
     double median = 0, p99 = 0, max = 0, switchMax = 0, processMedian = 0;
     double newsMedian = 0, newsMax = 0, mallocsMedian = 0, zeroNewShare = 0;
+    size_t inputFrames = 0;
+    double inputMax = 0, inputNewsMedian = 0;
     int drawsOverRuns = 0, draws = 0, runs = 0;
     std::vector<double> switchMs;
 };
 
+/// The figures of one scene, or of every frame when `scene` is empty.
 Summary summarise(const std::vector<Frame>& frames, const std::string& scene) {
     Summary s;
-    std::vector<double> main, process, news, mallocs;
+    std::vector<double> main, process, news, mallocs, inputNews;
     size_t zero = 0;
     for (const Frame& f : frames) {
         if (!scene.empty() && f.scene != scene) continue;
@@ -207,6 +283,11 @@ Summary summarise(const std::vector<Frame>& frames, const std::string& scene) {
             s.switchMs.push_back(f.mainMs);
             s.switchMax = std::max(s.switchMax, f.mainMs);
             ++s.switchFrames;
+        }
+        if (f.input && !f.switching) {
+            ++s.inputFrames;
+            s.inputMax = std::max(s.inputMax, f.mainMs);
+            inputNews.push_back(double(f.news));
         }
         if (!f.steady) continue;
         ++s.steadyFrames;
@@ -229,6 +310,7 @@ Summary summarise(const std::vector<Frame>& frames, const std::string& scene) {
     s.newsMedian = percentile(news, 0.5);
     s.mallocsMedian = percentile(mallocs, 0.5);
     s.zeroNewShare = main.empty() ? 0 : double(zero) / double(main.size());
+    s.inputNewsMedian = percentile(inputNews, 0.5);
     return s;
 }
 
@@ -238,8 +320,9 @@ void printTable(const std::string& title, const RoadResult& r) {
         if (std::find(scenes.begin(), scenes.end(), f.scene) == scenes.end()) scenes.push_back(f.scene);
     std::printf("\n%s (peak %.0f MB)\n", title.c_str(), r.peakMB);
     std::printf("| scene | steady frames | main ms median / p99 / max | process ms median | new per frame median / max "
-                "(frames with 0) | malloc median | draws / runs (worst) | switch frames: main ms |\n");
-    std::printf("|---|---|---|---|---|---|---|---|\n");
+                "(frames with 0) | malloc median | draws / runs (worst) | input frames: count, main ms max, new median | "
+                "switch frames: main ms |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
     for (const std::string& scene : scenes) {
         Summary s = summarise(r.frames, scene);
         std::string switches;
@@ -248,11 +331,11 @@ void printTable(const std::string& title, const RoadResult& r) {
             std::snprintf(b, sizeof b, "%s%.1f", switches.empty() ? "" : ", ", ms);
             switches += b;
         }
-        std::printf("| %s | %zu | %.2f / %.2f / %.2f | %.2f | %.0f / %.0f (%.0f%%) | %s | %d / %d | %s |\n", scene.c_str(),
-                    s.steadyFrames, s.median, s.p99, s.max, s.processMedian, s.newsMedian, s.newsMax,
+        std::printf("| %s | %zu | %.2f / %.2f / %.2f | %.2f | %.0f / %.0f (%.0f%%) | %s | %d / %d | %zu, %.2f, %.0f | %s |\n",
+                    scene.c_str(), s.steadyFrames, s.median, s.p99, s.max, s.processMedian, s.newsMedian, s.newsMax,
                     100.0 * s.zeroNewShare,
                     bench::countsMalloc() ? std::to_string(int(s.mallocsMedian)).c_str() : "n/a", s.draws, s.runs,
-                    switches.empty() ? "-" : switches.c_str());
+                    s.inputFrames, s.inputMax, s.inputNewsMedian, switches.empty() ? "-" : switches.c_str());
     }
     std::fflush(stdout);
 }
@@ -263,11 +346,18 @@ void report(benchmark::State& state, const RoadResult& r) {
     state.counters["steady_main_ms_p99"] = all.p99;
     state.counters["steady_main_ms_max"] = all.max;
     state.counters["switch_main_ms_max"] = all.switchMax;
+    state.counters["input_main_ms_max"] = all.inputMax;
     state.counters["process_ms_median"] = all.processMedian;
     state.counters["new_per_frame_median"] = all.newsMedian;
     state.counters["malloc_per_frame_median"] = all.mallocsMedian;
     state.counters["draws_over_runs_worst"] = all.drawsOverRuns;
     state.counters["peak_MB"] = r.peakMB;
+}
+
+void conclude(benchmark::State& state, const RoadResult& r, const std::string& title) {
+    if (!r.ok) state.SkipWithError("the run failed");
+    printTable(title, r);
+    report(state, r);
 }
 
 std::string freshFolder(const char* what) {
@@ -304,10 +394,9 @@ void BM_RoadWithStandIns(benchmark::State& state) {
     for (auto _ : state) {
         std::string folder = freshFolder("assets");
         r = playRoad(folder, folder + "/assets", level, 0);
+        std::filesystem::remove_all(folder);
     }
-    if (!r.ok) state.SkipWithError("the run failed");
-    printTable("Road into level " + std::to_string(level) + ", stand-ins", r);
-    report(state, r);
+    conclude(state, r, "Road into level " + std::to_string(level) + ", stand-ins");
 }
 BENCHMARK(BM_RoadWithStandIns)->DenseRange(1, 20)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -322,10 +411,10 @@ void BM_RoadWithFullSizePictures(benchmark::State& state) {
         state.ResumeTiming();
         std::string second = freshFolder("unused");
         r = playRoad(second, folder + "/assets", level, 0);
+        std::filesystem::remove_all(folder);
+        std::filesystem::remove_all(second);
     }
-    if (!r.ok) state.SkipWithError("the run failed");
-    printTable("Road into level " + std::to_string(level) + ", full-size pictures", r);
-    report(state, r);
+    conclude(state, r, "Road into level " + std::to_string(level) + ", full-size pictures");
 }
 BENCHMARK(BM_RoadWithFullSizePictures)->DenseRange(1, 20)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -336,6 +425,7 @@ void BM_RoadHeadlessMemory(benchmark::State& state) {
     for (auto _ : state) {
         std::string folder = freshFolder("assets");
         r = playRoad(folder, folder + "/assets", 1, double(state.range(0)));
+        std::filesystem::remove_all(folder);
     }
     if (!r.ok) state.SkipWithError("the run failed");
     state.counters["resident_MB_at_10s"] = r.residentAt10s;

@@ -36,13 +36,13 @@ void TextureCache::setPlaceholderPainter(PlaceholderPainter painter) { g_painter
 
 Image* TextureCache::makePlaceholderImage(const std::string& name) {
     Image* img = Image::createWithSize(kPlaceholderSize, kPlaceholderSize, kPlaceholderFill);
-    for (int y = 0; y < kPlaceholderSize; ++y)
-        for (int x = 0; x < kPlaceholderSize; ++x) {
-            bool edge = x < kPlaceholderFrameWidth || y < kPlaceholderFrameWidth ||
-                        x >= kPlaceholderSize - kPlaceholderFrameWidth ||
-                        y >= kPlaceholderSize - kPlaceholderFrameWidth;
-            if (edge) img->setPixel(x, y, kPlaceholderFrame);
-        }
+    // The frame: the top and bottom bands whole, the sides of the rows between.
+    const int inner = kPlaceholderSize - kPlaceholderFrameWidth;
+    for (int y = 0; y < kPlaceholderSize; ++y) {
+        const bool band = y < kPlaceholderFrameWidth || y >= inner;
+        for (int x = 0; x < kPlaceholderSize; x = (band || x + 1 < kPlaceholderFrameWidth || x >= inner) ? x + 1 : inner)
+            img->setPixel(x, y, kPlaceholderFrame);
+    }
     if (g_painter) g_painter(*img, name);
     return img;
 }

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -282,63 +281,39 @@ struct LoggingScene {
     }
 };
 
+/// One finger event after the hand-over: 'd' down, 'm' move, 'u' up.
+struct FingerStep {
+    char what;
+    int id;
+    float x, y;
+};
+
 struct HeldCase {
     const char* name;
     bool multiTouch;
     std::vector<int> held;  // fingers put down while the fade runs and kept down
-    /// After the hand-over: the fingers' further moves and ends, and new fingers.
-    std::function<void(GameFixture&)> after;
+    /// After the hand-over: the held fingers' further moves and ends, and new fingers.
+    std::vector<FingerStep> after;
     std::vector<std::string> expected;
 };
 
 void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.name; }
 
-class HeldFinger : public SceneScale, public ::testing::WithParamInterface<HeldCase> {
-public:
-    using Headless::move;
-    using Headless::press;
-    using Headless::release;
-};
+class HeldFinger : public SceneScale, public ::testing::WithParamInterface<HeldCase> {};
 
 const HeldCase kHeldCases[] = {
     {"OneFingerLiftedAfterwardsThenATap", false, {0},
-     [](GameFixture& f) {
-         auto& h = static_cast<HeldFinger&>(f);
-         h.move(0, 300, 300);
-         h.release(0, 300, 300);
-         h.press(1, 200, 200);
-         h.release(1, 200, 200);
-     },
+     {{'m', 0, 300, 300}, {'u', 0, 300, 300}, {'d', 1, 200, 200}, {'u', 1, 200, 200}},
      {"one began 1", "all began 1", "one ended 1", "all ended 1"}},
     {"OneFingerStillDownWhileASecondTaps", false, {0},
-     [](GameFixture& f) {
-         auto& h = static_cast<HeldFinger&>(f);
-         h.press(1, 200, 200);
-         h.move(0, 300, 300);
-         h.move(1, 210, 210);
-         h.release(1, 210, 210);
-         h.release(0, 300, 300);
-     },
+     {{'d', 1, 200, 200}, {'m', 0, 300, 300}, {'m', 1, 210, 210}, {'u', 1, 210, 210}, {'u', 0, 300, 300}},
      {"one began 1", "all began 1", "one moved 1", "all moved 1", "one ended 1", "all ended 1"}},
     {"TwoFingersWithMultiTouchThenAThird", true, {0, 1},
-     [](GameFixture& f) {
-         auto& h = static_cast<HeldFinger&>(f);
-         h.press(2, 200, 200);
-         h.move(0, 300, 300);
-         h.move(1, 310, 310);
-         h.release(0, 300, 300);
-         h.release(1, 310, 310);
-         h.release(2, 200, 200);
-     },
+     {{'d', 2, 200, 200}, {'m', 0, 300, 300}, {'m', 1, 310, 310}, {'u', 0, 300, 300}, {'u', 1, 310, 310},
+      {'u', 2, 200, 200}},
      {"one began 2", "all began 2", "one ended 2", "all ended 2"}},
     {"TwoFingersWithoutMultiTouchThenATap", false, {0, 1},
-     [](GameFixture& f) {
-         auto& h = static_cast<HeldFinger&>(f);
-         h.press(2, 200, 200);
-         h.release(0, 300, 300);
-         h.release(1, 310, 310);
-         h.release(2, 200, 200);
-     },
+     {{'d', 2, 200, 200}, {'u', 0, 300, 300}, {'u', 1, 310, 310}, {'u', 2, 200, 200}},
      {"one began 2", "all began 2", "one ended 2", "all ended 2"}},
 };
 
@@ -355,7 +330,11 @@ TEST_P(HeldFinger, WhoseBeganWasDroppedCountsForNothing) {
     for (int id : c.held) press(id, x += 20, 100);
     ASSERT_GE(waitFor([&] { return director()->getRunningScene() == b.scene.get(); }, 2.0), 0.0);
     EXPECT_EQ(dispatcher()->getActiveTouchCount(), 0u) << "the held fingers are not followed";
-    c.after(*this);
+    for (const FingerStep& f : c.after) {
+        if (f.what == 'd') press(f.id, f.x, f.y);
+        if (f.what == 'm') move(f.id, f.x, f.y);
+        if (f.what == 'u') release(f.id, f.x, f.y);
+    }
     EXPECT_EQ(b.log, c.expected);
     EXPECT_EQ(a.touches, 0);
 }
