@@ -3,7 +3,7 @@
 // button, level selection (its arrows for the later pages), the level's tile, then twelve
 // seconds of taps and drags in the level. Two variants: with the stand-ins of missing assets
 // (an empty asset folder), and with synthetic full-size pictures written for every picture the
-// stand-in road asked for (screen-size backgrounds, 512 x 512 pieces).
+// stand-in road asked for (screen-size backgrounds, 256 x 256 pieces).
 //
 // Reported per scene (the screen class of the running scene, see Director::screenClass):
 // main-thread CPU per frame (median, 99th percentile, max) of the steady frames, the frames of
@@ -368,18 +368,18 @@ std::string freshFolder(const char* what) {
 }
 
 // Pictures of the sizes a level loads, for every name the stand-in road asked for: screen-size
-// opaque backgrounds (names with "bg" or "back"), 512 x 512 pieces with a see-through border.
+// opaque backgrounds (names with "bg" or "back"), 256 x 256 pieces with a see-through border.
 void writeFullSizePictures(const std::string& assets, const std::set<std::string>& names) {
     for (const std::string& name : names) {
         std::string lower = name;
         std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
         const bool background = lower.find("bg") != std::string::npos || lower.find("back") != std::string::npos;
-        const int w = background ? 768 : 512, h = background ? 1024 : 512;
+        const int w = background ? 768 : 256, h = background ? 1024 : 256;
         engine::RefPtr<engine::Image> img(engine::Image::createWithSize(w, h, engine::Color4B(120, 160, 200, 255)));
         if (!background)
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
-                    if (x < 32 || y < 32 || x >= w - 32 || y >= h - 32) img->setPixel(x, y, engine::Color4B(0, 0, 0, 0));
+                    if (x < 16 || y < 16 || x >= w - 16 || y >= h - 16) img->setPixel(x, y, engine::Color4B(0, 0, 0, 0));
         std::string path = assets + "/" + name;
         size_t slash = path.find_last_of('/');
         engine::FileUtils::createDirectories(path.substr(0, slash));
