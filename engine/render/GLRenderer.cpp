@@ -626,10 +626,11 @@ namespace {
 // Makes room for `bytes` more in the buffer bound at `target`; returns where they go.
 size_t reserveStream(GLenum target, size_t bytes, size_t& capacity, size_t& used) {
     if (used + bytes > capacity) {
-        // New storage, large enough for a few frames like this one; the old one stays with the
-        // driver until the draws that read it are done.
+        // New storage, twice what this frame has written so far with these bytes, so the next
+        // frames like it fit; the old one stays with the driver until the draws that read it
+        // are done.
         size_t want = std::max<size_t>(capacity, 64 * 1024);
-        while (want < 2 * bytes) want *= 2;
+        while (want < 2 * (used + bytes)) want *= 2;
         glBufferData(target, static_cast<GLsizeiptr>(want), nullptr, GL_DYNAMIC_DRAW);
         capacity = want;
         used = 0;
