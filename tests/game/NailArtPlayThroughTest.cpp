@@ -50,6 +50,26 @@ TEST_P(NailArtPlayThroughTest, FromTheTileToTheLevelCompletePopup) {
     EXPECT_EQ(s->visibleMask(), 7);
     EXPECT_GT(s->getNextStepButton()->getNumberOfRunningActions(), 0u);  // the hint on next
 
+    // Through the painting steps: polish, paint, dry, on to the cotton and wipe.
+    pressNext(s);
+    advance(1.1);
+    const engine::Vec2 grip = centre(s->getSmoother());
+    drag(grip, screen(s, s->getNailShine(0)->getPosition() + engine::Vec2(10.f, 0.f)), 0.5);
+    EXPECT_GT(s->getNailShine(0)->getOpacity(), 0);
+    pressNext(s);
+    advance(1.1);
+    drag(screen(s, engine::Vec2(300.f, 500.f)), screen(s, engine::Vec2(400.f, 520.f)), 0.5);
+    EXPECT_GT(plays("Nail paint.mp3"), 0u);
+    pressNext(s);
+    EXPECT_FALSE(s->getNextStepButton()->isVisible());
+    dry(s);
+    ASSERT_TRUE(s->areNailsDried());
+    goToStep(s, 7);
+    drag(centre(s->getCotton()), screen(s, engine::Vec2(300.f, 500.f)), 0.5);
+    EXPECT_GT(plays("nail filer.mp3"), 0u);
+    EXPECT_EQ(lastMultiTouch(), "multitouchoff");
+    advance(1.1);
+
     SettingPanel* panel = s->getPanel();
     ASSERT_TRUE(panel->getDoneButton()->isVisible());
     openPopupWithDone(panel);
