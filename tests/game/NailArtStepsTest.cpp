@@ -74,6 +74,13 @@ protected:
         if (e.cotton) EXPECT_EQ(s->getCotton()->getPosition(), NailArtScene::kCottonAt);
     }
 
+    /// The effect was stopped by its id (whether or not it still played).
+    bool stoppedById(unsigned id) const {
+        for (const auto& c : audio->calls())
+            if (c.kind == engine::AudioCall::Kind::StopEffect && c.id == id) return true;
+        return false;
+    }
+
     std::vector<std::string> voicesSince(size_t m) const {
         std::vector<std::string> out;
         for (const std::string& f : playedSince(m))
@@ -160,7 +167,7 @@ TEST_P(NailArtStepsTest, StepFourHoldsNextBackUntilTheFirstDryerRunEnds) {
     advance(1.0);
     pressPrev(s);
     EXPECT_EQ(s->getCurrentStep(), 3);
-    EXPECT_GE(stopTime(dryerId), 0.0);
+    EXPECT_TRUE(stoppedById(dryerId));
     EXPECT_EQ(button->getOpacity(), NailArtScene::kDryerReady);
     advance(4.0);
     EXPECT_FALSE(s->areNailsDried());
@@ -180,7 +187,7 @@ TEST_P(NailArtStepsTest, StepFourHoldsNextBackUntilTheFirstDryerRunEnds) {
     EXPECT_GT(s->getNextStepButton()->getNumberOfRunningActions(), 0u);  // the hint
     EXPECT_FALSE(s->getDryerShadow()->isVisible());
     EXPECT_EQ(button->getOpacity(), NailArtScene::kDryerReady);
-    EXPECT_GE(stopTime(playId("dryer.mp3", 1)), 0.0);
+    EXPECT_TRUE(stoppedById(playId("dryer.mp3", 1)));
 
     // From then on step 4 shows next at once, and entering it by prev neither pulses nor speaks.
     pressNext(s);

@@ -30,7 +30,7 @@ protected:
         release(id, p.x, p.y);
     }
     ExitPopUp* exitPopup(NailArtScene* s) const {
-        for (engine::Node* child : s->getPanel()->getChildren())
+        for (engine::Node* child : s->getChildren())
             if (auto* popup = dynamic_cast<ExitPopUp*>(child)) return popup;
         return nullptr;
     }
