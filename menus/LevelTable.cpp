@@ -7,6 +7,8 @@
 #include "menus/LevelValues.h"
 #include "menus/TemplateLevel.h"
 #include "levels/care/SpaView.h"
+#include "levels/chores/Phase13_bedroomCleaning.h"
+#include "levels/chores/Phase15_DressupRoom_Cleaning.h"
 #include "levels/makeover/Phase5_MakeupView.h"
 #include "levels/morning/P2_TeethBrush.h"
 #include "levels/morning/Phase2_BreakFast.h"
@@ -39,9 +41,9 @@ constexpr std::array<LevelSceneFactory, kLevelSceneCount> kSceneTable = {
     &TemplateLevel::createSceneOf<Id::Phase10_DressupView>,           // 10
     &Phase11_PhotoShoot::createScene,                                 // 11
     &TemplateLevel::createSceneOf<Id::Phase12_FindDairy>,             // 12
-    &TemplateLevel::createSceneOf<Id::Phase13_bedroomCleaning>,       // 13
+    &Phase13_bedroomCleaning::createScene,                            // 13
     &TemplateLevel::createSceneOf<Id::phase14_carRepairView>,         // 14
-    &TemplateLevel::createSceneOf<Id::Phase15_DressupRoom_Cleaning>,  // 15
+    &Phase15_DressupRoom_Cleaning::createScene,                       // 15
     &Phase16_ShootingItems::createScene,                              // 16
     &Phase16_ShootingView::createScene,                               // 16, second scene
     &TemplateLevel::createSceneOf<Id::Phase17_AwardView>,             // 17
