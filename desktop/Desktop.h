@@ -25,6 +25,10 @@ class DesktopHost;
 int runDesktop(const std::vector<std::string>& args);
 int runDesktop(int argc, char** argv);
 
+/// The line that ends a run's log: how many pictures, skeletons, particle files and sounds (and
+/// fonts, when any) were replaced by stand-ins, or "every asset was found".
+std::string standInSummary();
+
 /// One run of the game (what runDesktop does once the options are read).
 ///
 /// The clock: a window runs on real time, except with a script, when it steps by 1/60 s as
@@ -58,6 +62,7 @@ public:
 
 private:
     bool runDueSteps(double now);
+    void logStandInSummary();
     void shutdown();
 
     Options _options;

@@ -53,8 +53,9 @@ std::string TextureCache::keyFor(const std::string& nameOrPath) const {
 }
 
 Texture2D* TextureCache::placeholderFor(const std::string& name, const std::string& key, const std::string& reason) {
+    countStandIn(StandIn::Picture, name);
     if (_loggedNames.insert(name).second)
-        log("TextureCache: cannot load picture \"%s\" (%s); drawing a placeholder", name.c_str(), reason.c_str());
+        logWarn("TextureCache: cannot load picture \"%s\" (%s); drawing a placeholder", name.c_str(), reason.c_str());
     Texture2D* tex = Texture2D::createWithImage(makePlaceholderImage(name));
     tex->setPlaceholder(true);
     tex->setPath(name);

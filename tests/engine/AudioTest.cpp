@@ -304,10 +304,17 @@ TEST_F(RecordingAudio, FileNamesGoThroughTheResolver) {
 }
 
 TEST_F(RecordingAudio, WithoutAnInstalledEngineASilentOneAnswers) {
+    // The installed engine is marked; the one that answers after it is gone must be a fresh one
+    // (its address says nothing: the allocator may hand the same memory out again).
+    audio->setEffectsVolume(0.25f);
+    audio->playEffect("Brush.mp3");
     AudioEngine::setInstance(nullptr);
     AudioEngine* a = AudioEngine::getInstance();
     ASSERT_NE(a, nullptr);
-    EXPECT_NE(a, audio);
+    auto* fresh = dynamic_cast<RecordingAudioEngine*>(a);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->calls().empty());
+    EXPECT_FLOAT_EQ(a->getEffectsVolume(), 1.0f);
     const unsigned id = a->playEffect("Tap Button.mp3");
     EXPECT_NE(id, 0u);
     a->stopEffect(id);
