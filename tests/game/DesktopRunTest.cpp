@@ -312,6 +312,47 @@ TEST_F(DesktopBinary, WindowUnderXvfbShowsWhatTheHeadlessRunShowsAndQuits) {
     EXPECT_LE(off, a->getDataLen() / 1000) << "channels differing by more than 8";
 }
 
+// An X server refusing a GL request (here Mesa's indirect GLX, which turns down the context the
+// game asks for first) is reported in the log; Xlib's handler must not end the program.
+TEST_F(DesktopBinary, XErrorsAreReportedNotFatal) {
+    Xvfb x;
+    if (x.display().empty()) GTEST_SKIP() << "no Xvfb could be started";
+    Outcome o = run({"--frames", "3", "--scale", "0.5"},
+                    {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", "x11"}, {"LIBGL_ALWAYS_INDIRECT", "1"}});
+    EXPECT_EQ(o.err.find("X Error of failed request"), std::string::npos) << o.err;
+    if (o.exitCode == 0) {
+        EXPECT_NE(o.err.find("run ended after 3 frames"), std::string::npos) << o.err;
+    } else {
+        EXPECT_EQ(o.exitCode, 1) << o.err;
+        EXPECT_NE(o.err.find("E/Platform: cannot open a window: "), std::string::npos) << o.err;
+    }
+}
+
+// Without a sound card the game plays silent and says so once at info; the sound library's own
+// complaints ("ALSA lib ... cannot find card") stay out of the player's log. On a machine with
+// a sound card the "alsa" case simply plays. A window too large for the screen is made smaller
+// with a line, and --fullscreen starts full screen.
+TEST_F(DesktopBinary, AWindowWithoutASoundCardPlaysSilentWithOneLine) {
+    Xvfb x;
+    if (x.display().empty()) GTEST_SKIP() << "no Xvfb could be started";
+    for (const char* driver : {"no-such-driver", "alsa"}) {
+        SCOPED_TRACE(driver);
+        Outcome o = run({"--frames", "3", "--scale", "8", "--fullscreen"},
+                        {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", driver}});
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        EXPECT_EQ(o.err.find("ALSA lib"), std::string::npos) << o.err;
+        size_t sound = o.err.find("sound device");
+        if (std::string(driver) != "alsa" || sound != std::string::npos) {
+            EXPECT_NE(o.err.find("I/AudioEngine: no sound device ("), std::string::npos) << o.err;
+            EXPECT_EQ(o.err.find("sound device", sound + 1), std::string::npos) << "said twice:\n" << o.err;
+        }
+        EXPECT_NE(o.err.find("I/Platform: a window of scale 8 does not fit the screen's 1280 x 1024; 768 x 1024 instead"),
+                  std::string::npos)
+            << o.err;
+        EXPECT_NE(o.err.find("I/SDLGLView: full screen on"), std::string::npos) << o.err;
+    }
+}
+
 // --- in-process: what reaches the game, and when -----------------------------------------------
 
 class DesktopScriptRun : public ::testing::Test {
