@@ -25,6 +25,11 @@ namespace engine {
 namespace {
 /// The smallest window: a quarter of the design size.
 constexpr float kMinimumWindowScale = 0.25f;
+
+bool hasEnv(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
 }  // namespace
 
 Platform::Platform(const PlatformConfig& config) : _config(config), _input(config.designSize) {
@@ -79,6 +84,10 @@ GLView* Platform::makeWindow(const std::string& title) {
     // Fingers are fingers and the mouse is the mouse: SDL makes up neither from the other.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // No display named and no driver asked for: nothing to show a window on (and the display
+    // libraries SDL would try print their own complaints first).
+    if (!hasEnv("SDL_VIDEODRIVER") && !hasEnv("DISPLAY") && !hasEnv("WAYLAND_DISPLAY"))
+        return fail("cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail(std::string("cannot open a window: no display (") + SDL_GetError() + ")");
     // Without a display SDL falls back to drivers that show nothing: a window run must not
@@ -86,10 +95,9 @@ GLView* Platform::makeWindow(const std::string& title) {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
         std::string why = std::string("cannot open a window: no display (SDL video driver \"") +
-                          (driver ? driver : "none") + "\"";
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) why += "; DISPLAY and WAYLAND_DISPLAY are not set";
+                          (driver ? driver : "none") + "\")";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return fail(why + ")");
+        return fail(why);
     }
     Size usable;
     SDL_Rect r;

@@ -363,6 +363,14 @@ protected:
         engine::FileUtils::getInstance()->setSearchPaths(engine::FileUtils::defaultSearchPaths());
         engine::FileUtils::getInstance()->setWritablePath("");
     }
+    /// A --no-render run of the script with this test's data and (empty) asset folders.
+    desktop::Options scriptOptions(const std::string& script) {
+        engine::FileUtils::createDirectories(dir.path() + "/assets");
+        desktop::ParseResult parsed = desktop::parseOptions(
+            {"--no-render", "--script", script, "--data", dir.path() + "/data", "--assets", dir.path() + "/assets"});
+        EXPECT_EQ(parsed.action, desktop::ParseResult::Action::Run) << parsed.output;
+        return parsed.options;
+    }
     testsupport::LogCapture logs;
     testsupport::TempDir dir;
 };
@@ -378,11 +386,7 @@ TEST_F(DesktopScriptRun, EveryCommandReachesTheGameAtItsTime) {
               "3 callback getMorePath /tmp/more.png\n"
               "3.5 down 4 300 300\n"
               "3.5 up 4 300 300\n");
-    engine::FileUtils::createDirectories(dir.path() + "/assets");
-    desktop::ParseResult parsed = desktop::parseOptions(
-        {"--no-render", "--script", script, "--data", dir.path() + "/data", "--assets", dir.path() + "/assets"});
-    ASSERT_EQ(parsed.action, desktop::ParseResult::Action::Run) << parsed.output;
-    desktop::DesktopRun run(parsed.options, false);
+    desktop::DesktopRun run(scriptOptions(script), false);
     ASSERT_EQ(run.start(), 0) << logs.dump();
 
     std::vector<std::string> seen;
@@ -522,11 +526,7 @@ TEST_F(DesktopScriptRun, RelativeAssetFoldersServeEveryKindOfFile) {
 TEST_F(DesktopScriptRun, TheExampleScriptReachesTheLevelSelectionAndLevelOne) {
     const std::string script = std::string(RUDUVUZ_SOURCE_DIR) + "/examples/demo.txt";
     ASSERT_TRUE(std::filesystem::is_regular_file(script)) << script;
-    engine::FileUtils::createDirectories(dir.path() + "/assets");
-    desktop::ParseResult parsed = desktop::parseOptions(
-        {"--no-render", "--script", script, "--data", dir.path() + "/data", "--assets", dir.path() + "/assets"});
-    ASSERT_EQ(parsed.action, desktop::ParseResult::Action::Run) << parsed.output;
-    desktop::DesktopRun run(parsed.options, false);
+    desktop::DesktopRun run(scriptOptions(script), false);
     ASSERT_EQ(run.start(), 0) << logs.dump();
     double levelSelection = -1, levelOne = -1;
     run.setFrameObserver([&] {
