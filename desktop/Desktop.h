@@ -35,8 +35,9 @@ std::string standInSummary();
 /// headless runs always do, so a script gives the same frames everywhere. Script steps due at
 /// a time run before the first frame that starts at or after it; a picture taken at T shows
 /// the game as it stands after the frames before T. The run ends at --seconds or --frames,
-/// at `quit`, when the window is closed, or, headless with none of these, one frame after the
-/// script's last step (after 10 s without a script).
+/// at `quit`, when the window is closed, when the main menu hands the back key to the host,
+/// or, headless with none of these, one frame after the script's last step (after 10 s
+/// without a script). Its log ends with the count of stand-ins for missing assets.
 class DesktopRun {
 public:
     /// Headless runs with nothing else to end them stop after this much game time.

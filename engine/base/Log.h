@@ -28,7 +28,8 @@ void platformLog(LogPriority priority, const char* tag, const char* format, ...)
 
 /// Replaces the sink; returns the previous one. An empty sink restores the default.
 LogSink setLogSink(LogSink sink);
-/// Lines below this priority are dropped by the default sink (engine lines count as Debug).
+/// Lines below this priority are dropped by the default sink (engine lines count as Debug,
+/// those of logWarn as Warn).
 void setLogLevel(LogPriority level);
 LogPriority logLevel();
 /// Formats an entry as the default sink prints it.

@@ -83,6 +83,8 @@ bool SDLGLView::init(const std::string& name, const Size& frameSize, bool offscr
     _videoInitialised = true;
     // An X error (a context the server refuses, say) is reported, not the end of the process.
     catchXErrors();
+    // While the window and its context are made, X errors are reported with the outcome.
+    HeldXErrors held;
 
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -105,7 +107,8 @@ bool SDLGLView::init(const std::string& name, const Size& frameSize, bool offscr
     _window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!_window)
         return fail(std::string("cannot create the ") + (offscreen ? "offscreen surface: " : "window: ") + SDL_GetError());
-    takeXError(_window);
+    if (std::string early = takeXError(_window); !early.empty())
+        platformLog(LogPriority::Warn, "SDLGLView", "while making the window: %s", early.c_str());
     _context = SDL_GL_CreateContext(_window);
     std::string xError = takeXError(_window);
     if (!_context) return fail(std::string("cannot create a GL ES 3.0 context: ") + SDL_GetError());

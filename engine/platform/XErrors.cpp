@@ -27,6 +27,7 @@ using Sync = int (*)(Display*, Bool);
 
 std::mutex g_mutex;
 std::string g_first;
+int g_held = 0;
 GetErrorText g_getErrorText = nullptr;
 Sync g_sync = nullptr;
 
@@ -36,9 +37,14 @@ int recordError(Display* display, XErrorEvent* e) {
     char line[400];
     std::snprintf(line, sizeof line, "X error %s (error code %d) on request %d.%d", text[0] ? text : "?",
                   int(e->error_code), int(e->request_code), int(e->minor_code));
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (g_held > 0) {
+            if (g_first.empty()) g_first = line;
+            return 0;
+        }
+    }
     platformLog(LogPriority::Warn, "X11", "%s", line);
-    std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_first.empty()) g_first = line;
     return 0;
 }
 
@@ -67,6 +73,16 @@ void catchXErrors() {
     installed = true;
 }
 
+HeldXErrors::HeldXErrors() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_held++ == 0) g_first.clear();
+}
+
+HeldXErrors::~HeldXErrors() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    --g_held;
+}
+
 std::string takeXError(SDL_Window* window) {
     if (Display* d = displayOf(window); d && g_sync) g_sync(d, False);
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -78,6 +94,8 @@ std::string takeXError(SDL_Window* window) {
 #else
 
 void catchXErrors() {}
+HeldXErrors::HeldXErrors() = default;
+HeldXErrors::~HeldXErrors() = default;
 std::string takeXError(SDL_Window*) { return {}; }
 
 #endif

@@ -12,8 +12,17 @@ namespace engine {
 /// otherwise.
 void catchXErrors();
 
+/// While an object of this kind lives, X errors are recorded for takeXError instead of being
+/// logged as they come (outside, each is logged at warn and the program goes on).
+struct HeldXErrors {
+    HeldXErrors();
+    ~HeldXErrors();
+    HeldXErrors(const HeldXErrors&) = delete;
+    HeldXErrors& operator=(const HeldXErrors&) = delete;
+};
+
 /// Waits until the X server has answered everything sent for the window (when it has one on X)
-/// and returns the first X error recorded since the last call, or "" when there was none.
+/// and returns the first X error recorded (while held) since the last call, or "".
 std::string takeXError(SDL_Window* window = nullptr);
 
 }  // namespace engine
