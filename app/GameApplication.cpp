@@ -102,9 +102,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     GoogleAnalytics::setTrackerWithTrackingId(AppSettings::trackingId());
 
     // 10. the tall-screen layout, on every device
-    isIphone5 = true;
-    I5_Width = 132;
-    BtnScaleY = 0.8f;
+    applyTallScreenLayout();
 
     // 11.
     director->setDisplayStats(false);

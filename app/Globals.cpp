@@ -57,3 +57,9 @@ void resetGameGlobals() {
     SetColorHair = SetColorEarring = SetColorNackless = SetColorCrown = SetColorScarf = SetColorDress =
         SetColorHandGlove = SetColorPurse = SetColorStocking = SetColorSandal = 0;
 }
+
+void applyTallScreenLayout() {
+    isIphone5 = true;
+    I5_Width = 132;
+    BtnScaleY = 0.8f;
+}

@@ -61,3 +61,7 @@ extern float SetColorHair, SetColorEarring, SetColorNackless, SetColorCrown, Set
 
 /// Puts every global back to its initial value (what a fresh process starts with).
 void resetGameGlobals();
+
+/// The tall-screen layout start-up fixes on every device: `isIphone5`, `I5_Width` 132 and the
+/// breakfast level's squeeze `BtnScaleY` 0.8. Tests of level scenes set it the same way.
+void applyTallScreenLayout();

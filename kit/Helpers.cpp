@@ -9,16 +9,17 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Node.h"
 #include "engine/skeleton/SkeletonNode.h"
+#include "engine_additions/TransitionRoundFade.h"
 
 namespace {
 
-void playOnce(const char* file) { engine::AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
 
 // The 0.4 s bounce: to 1.1 m, then back to m, both absolute.
 engine::Sequence* bounce() {
@@ -26,9 +27,10 @@ engine::Sequence* bounce() {
     return engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.1f * m), engine::ScaleTo::create(0.2f, m));
 }
 
-// Whether the pattern holds exactly one conversion that takes an int (flags, width and
-// precision allowed, no '*' and no length modifier), apart from any "%%".
-bool isSingleIntPattern(const std::string& p) {
+// How many conversions that take an int the pattern holds (flags, width and precision
+// allowed, no '*' and no length modifier), apart from any "%%"; -1 when it holds any other
+// conversion.
+int intConversions(const std::string& p) {
     int conversions = 0;
     for (size_t i = 0; i < p.size(); ++i) {
         if (p[i] != '%') continue;
@@ -40,10 +42,24 @@ bool isSingleIntPattern(const std::string& p) {
             ++i;
             while (i < p.size() && p[i] >= '0' && p[i] <= '9') ++i;
         }
-        if (i >= p.size() || std::string_view("diouxXc").find(p[i]) == std::string_view::npos) return false;
+        if (i >= p.size() || std::string_view("diouxXc").find(p[i]) == std::string_view::npos) return -1;
         ++conversions;
     }
-    return conversions == 1;
+    return conversions;
+}
+
+// The pattern filled with the integers; the caller has checked the pattern takes exactly these.
+template <typename... Ints>
+std::string formatInts(const std::string& pattern, Ints... n) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+    int len = std::snprintf(nullptr, 0, pattern.c_str(), n...);
+    if (len < 0) return pattern;
+    std::vector<char> buf(static_cast<size_t>(len) + 1);
+    std::snprintf(buf.data(), buf.size(), pattern.c_str(), n...);
+#pragma GCC diagnostic pop
+    return std::string(buf.data(), static_cast<size_t>(len));
 }
 
 // A sprite of the picture at the position, scaled by the layout factors under a layer.
@@ -107,11 +123,53 @@ void HideSlot(engine::SkeletonNode* skeleton, const std::string& slotName) { set
 
 void ShowSlot(engine::SkeletonNode* skeleton, const std::string& slotName) { setSlotAlpha(skeleton, slotName, 1.f); }
 
+// --- sounds ------------------------------------------------------------------------------------
+
+unsigned playSound(const std::string& file, bool loop) {
+    return engine::AudioEngine::getInstance()->playEffect(file, loop, 1.0f, 0.0f, 1.0f);
+}
+
+// --- parking, holding, switching -----------------------------------------------------------------
+
+void park(engine::Node* node) {
+    if (node) node->setPosition(kParkedCoordinate, kParkedCoordinate);
+}
+
+void unpark(engine::Node* node, const engine::Vec2& position) {
+    if (node) node->setPosition(position);
+}
+
+bool isParked(const engine::Node* node) {
+    return node && node->getPositionX() == kParkedCoordinate && node->getPositionY() == kParkedCoordinate;
+}
+
+void bringToFrontOfItsZ(engine::Node* node) {
+    if (node && node->getParent()) node->getParent()->reorderChild(node, node->getLocalZOrder());
+}
+
+void holdFor(engine::Node* node, float seconds) {
+    if (!node) return;
+    engine::Action* hold = engine::DelayTime::create(seconds);
+    hold->setTag(kHoldTag);
+    node->runAction(hold);
+}
+
+bool isBusy(const engine::Node* node) { return node && node->getNumberOfRunningActions() > 0; }
+
+void replaceWithRoundFade(engine::Scene* next, float seconds) {
+    if (!next) return;
+    engine::Director* director = engine::Director::getInstance();
+    if (engine::Scene* transition = TransitionRoundFade::create(seconds, next))
+        director->replaceScene(transition);
+    else
+        director->replaceScene(next);
+}
+
 // --- taps ---------------------------------------------------------------------------------------
 
-void TapSound() { playOnce("Tap Button.mp3"); }
+void TapSound() { playSound("Tap Button.mp3"); }
 
-void TapButtonSound() { playOnce("Other button.mp3"); }
+void TapButtonSound() { playSound("Other button.mp3"); }
 
 void TapEffect(engine::Node* node) {
     if (!node) return;
@@ -130,19 +188,19 @@ void ScaleInOutEffectOnce(engine::Node* node) {
 // --- text and hit tests ---------------------------------------------------------------------------
 
 std::string getFormatedString(const std::string& pattern, int n) {
-    if (!isSingleIntPattern(pattern)) {
+    if (intConversions(pattern) != 1) {
         engine::log("getFormatedString: \"%s\" is not a pattern with one integer conversion", pattern.c_str());
         return pattern;
     }
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-#pragma GCC diagnostic ignored "-Wformat-security"
-    int len = std::snprintf(nullptr, 0, pattern.c_str(), n);
-    if (len < 0) return pattern;
-    std::vector<char> buf(static_cast<size_t>(len) + 1);
-    std::snprintf(buf.data(), buf.size(), pattern.c_str(), n);
-#pragma GCC diagnostic pop
-    return std::string(buf.data(), static_cast<size_t>(len));
+    return formatInts(pattern, n);
+}
+
+std::string formatName(const std::string& pattern, int a, int b) {
+    if (intConversions(pattern) != 2) {
+        engine::log("formatName: \"%s\" is not a pattern with two integer conversions", pattern.c_str());
+        return pattern;
+    }
+    return formatInts(pattern, a, b);
 }
 
 bool isObjectIntersect(const engine::Vec2& point, engine::Node* object, engine::Node* space) {

@@ -9,6 +9,7 @@ namespace engine {
 class Label;
 class Node;
 class ParticleSystem;
+class Scene;
 class SkeletonNode;
 class Sprite;
 }  // namespace engine
@@ -51,12 +52,49 @@ void TapEffect(engine::Node* node);
 /// The same bounce without easing; the sequence carries tag 5556.
 void ScaleInOutEffectOnce(engine::Node* node);
 
+// --- sounds ------------------------------------------------------------------------------------
+
+/// Plays an effect at the usual settings (pitch 1, pan 0, gain 1), looped if asked; returns its
+/// id, which `stopEffect` takes.
+unsigned playSound(const std::string& file, bool loop = false);
+
+// --- parking, holding, switching -----------------------------------------------------------------
+
+/// Where a node waits off-screen until it is needed (both coordinates).
+constexpr float kParkedCoordinate = 100000.f;
+/// Moves the node off-screen (it keeps drawing and running, out of sight and out of reach).
+void park(engine::Node* node);
+/// Brings a parked node back to the position.
+void unpark(engine::Node* node, const engine::Vec2& position);
+/// Whether the node stands at the parking place.
+bool isParked(const engine::Node* node);
+
+/// Adds the node again at the z-order it has, so it is drawn (and touched) after every sibling
+/// of that z-order, including those added after it (a layer the level template adds late).
+void bringToFrontOfItsZ(engine::Node* node);
+
+/// Tag of the delay `holdFor` runs.
+constexpr int kHoldTag = 0x401d;
+/// Keeps the node busy for the seconds: it runs a delay of that length (a node's running
+/// actions are how the levels tell "not yet" — a bounce, a walk, a guard).
+void holdFor(engine::Node* node, float seconds);
+/// Whether the node runs any action (a hold, a bounce, a move). A null node is not busy.
+bool isBusy(const engine::Node* node);
+
+/// Replaces the running scene with `next` through the round fade of that many seconds; where
+/// the round fade cannot be made (no iris, a scene switch already under way), a plain replace.
+/// Nothing when `next` is null.
+void replaceWithRoundFade(engine::Scene* next, float seconds);
+
 // --- text, hit tests, labels, particles --------------------------------------------------------
 
 /// The pattern with its one integer conversion filled with n ("tap sparkle %d.mp3", 3 gives
 /// "tap sparkle 3.mp3"). A pattern that is not exactly one integer conversion (plus any "%%")
 /// is returned unchanged, with a log line.
 std::string getFormatedString(const std::string& pattern, int n);
+/// The pattern with its two integer conversions filled with a and b ("P2_Button%d_Food%d.png",
+/// 1 and 3 give "P2_Button1_Food3.png"). Any other pattern is returned unchanged, with a log line.
+std::string formatName(const std::string& pattern, int a, int b);
 
 /// Whether the point, given in the space of the node `space`, lies on the object (edges
 /// included). A direct child of `space` is tested with its bounding box (position, anchor,

@@ -13,8 +13,9 @@ bool ParticleSetup::init() { return engine::Layer::init(); }
 void ParticleSetup::ResetParticle(bool phase, const engine::Vec2& point, float delay) {
     _kind = phase ? 1 : 0;
     _point = point;
-    // one pending burst: a new request starts its delay again
-    unschedule(kBurstKey);
+    // one pending burst: a new request starts its delay again (with none pending there is
+    // nothing to cancel)
+    if (isScheduled(kBurstKey)) unschedule(kBurstKey);
     scheduleOnce([this](float dt) { burst(dt); }, delay, kBurstKey);
 }
 

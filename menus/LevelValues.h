@@ -69,6 +69,7 @@ struct StoryValues {
     float textSize = 33.f;
     engine::Vec2 textPosition{190.f, 170.f};  ///< in the bubble's space
     engine::Size textBox{300.f, 250.f};
+    float fadeIn = 0.5f;  ///< bubble and text fade in over this many seconds (0.2 in level 13)
 };
 
 /// The bubble's place in the character's space.
@@ -83,20 +84,36 @@ enum class PraiseRule : uint8_t {
     Guarded,       ///< nothing while the praise guard runs an action; else a 2 s guard, then the line
 };
 
+/// What the panel's replay puts back before it builds the level's first scene again.
+enum class ReplayReset : uint8_t {
+    None,
+    RepairFirstScene,  ///< `IsPhoto_Repair_Part2` cleared: level 16 starts at its repairs
+    JuiceFirstRequest, ///< `Phase20_Juice_Starting_Popup` set: the first request is a juice
+};
+
+/// One scene class's row. Rows are written with named fields; what a row leaves out takes the
+/// default here.
 struct LevelSceneRecord {
-    LevelSceneId id;
-    int level;                     ///< 1 to 20
-    bool secondScene;
+    LevelSceneId id = LevelSceneId::Wakeup;
+    int level = 1;                 ///< 1 to 20
+    bool secondScene = false;
     std::string_view className;
     std::string_view screenName;   ///< reported to analytics at set-up
-    int panelZ;
+    int panelZ = 1000;
     std::optional<int> particleZ;  ///< the `ParticleSetup` layer, where the class has one
-    StoryKind story;
+    StoryKind story = StoryKind::Template;
     StoryValues storyValues;       ///< meaningful for StoryKind::Template
     std::optional<float> startVocalDelay;  ///< `Start_Vocal` once after this many seconds
-    float keyBackDelay;            ///< `EnableKeyBack` once after this many seconds
-    PraiseSet praise;
-    PraiseRule praiseRule;
+    float keyBackDelay = 1.f;      ///< `EnableKeyBack` once after this many seconds
+    PraiseSet praise = PraiseSet::None;
+    PraiseRule praiseRule = PraiseRule::Plain;
+    /// The level-complete popup's box, title, buttons and character stand higher by the
+    /// tall-screen offset (the manicure's pictures leave room for its hand).
+    bool liftsPopup = false;
+    /// The panel's menu button leaves the level's schedules and own actions running (the exit
+    /// popup pauses them and its no resumes them); every other level loses them.
+    bool keepsSchedulesUnderExitPopup = false;
+    ReplayReset replayReset = ReplayReset::None;
 };
 
 /// The record of one scene class.

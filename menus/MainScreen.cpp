@@ -269,12 +269,13 @@ void MainScreen::onKeyReleased(engine::EventKeyboard::KeyCode code, engine::Even
 
 void MainScreen::openLevelSelection() {
     engine::Director* director = engine::Director::getInstance();
-    engine::Scene* next = LevelScreen::createScene();
     if (isshowFullAdAtLevelScreenFromService) {
+        // The interstitial comes first; level selection is built behind it.
         demoClass::ShowFullScreenAd();
+        engine::Scene* next = LevelScreen::createScene();
         director->replaceScene(engine::TransitionFade::create(kFadeAfterAd, next));
     } else {
-        director->replaceScene(TransitionRoundFade::create(kRoundFade, next));
+        director->replaceScene(TransitionRoundFade::create(kRoundFade, LevelScreen::createScene()));
     }
 }
 

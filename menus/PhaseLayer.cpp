@@ -19,7 +19,9 @@
 #include "engine_additions/SceneAnchor.h"
 #include "engine_additions/SkeletonDataCache.h"
 #include "kit/Helpers.h"
+#include "kit/HintAnimation.h"
 #include "kit/ParticleSetup.h"
+#include "menus/LevelTable.h"
 #include "menus/MenuLabels.h"
 #include "menus/SettingPanel.h"
 
@@ -41,6 +43,9 @@ constexpr float kFade = 0.5f;
 constexpr float kWalkOut = 0.5f;
 constexpr float kSpeechTail = 1.5f;  // after the last "Lipsing", before the walk-out
 constexpr float kPraiseGuardSeconds = 2.f;
+constexpr float kOwnMenuBounce = 0.3f;  // each way
+constexpr int kAllInputLockTag = 0x10c1;
+constexpr int kTouchLockTag = 0x10c2;
 
 }  // namespace
 
@@ -62,6 +67,8 @@ bool PhaseLayer::init() {
     GoogleAnalytics::sendScreen(std::string(r.screenName));
     demoClass::ORUPromotion_ShowHomeScreenPopup(false);
     demoClass::ORUPromotion_HideMoreButton();
+    _levelTimer = engine::Node::create();
+    addChild(_levelTimer);
     addPanel();
     if (!buildLevel()) return false;
     addParticleLayer();
@@ -69,12 +76,14 @@ bool PhaseLayer::init() {
     scheduleOpening();
     armInput();
     if (isIphone5) setScaleY(0.8f);
+    afterSetUp();
     return true;
 }
 
 void PhaseLayer::addPanel() {
     _panel = SettingPanel::create();
     if (!_panel) return;
+    _panel->setOwner(this);
     addChild(_panel, getRecord().panelZ);
     // Story levels keep the buttons hidden until the story is over; second scenes show them.
     if (getRecord().story != StoryKind::None) _panel->hideUI();
@@ -151,6 +160,21 @@ void PhaseLayer::armInput() {
     dispatcher->setEnabled(true);
 }
 
+HintAnimation* PhaseLayer::addHintOverlay(int z) {
+    HintAnimation* hint = HintAnimation::create();
+    if (!hint) return nullptr;
+    addChild(hint, z);
+    bringToFrontOfItsZ(_storyBackdrop);
+    bringToFrontOfItsZ(_storyCharacter);
+    return hint;
+}
+
+void PhaseLayer::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    // The transition that brought the scene in switches input on as it ends; a lock holds.
+    if (_allInputLocked) getEventDispatcher()->setEnabled(false);
+}
+
 void PhaseLayer::onExit() {
     // A scene that goes while its story runs must not leave the flag set for the next one.
     if (_storyRunning) {
@@ -193,12 +217,12 @@ void PhaseLayer::CharacterEnter(float) {
     if (_storyBubble) {
         const std::string voice(v.voice);
         _storyBubble->runAction(engine::Sequence::create(
-            engine::DelayTime::create(t), engine::FadeIn::create(kFade),
+            engine::DelayTime::create(t), engine::FadeIn::create(v.fadeIn),
             engine::CallFunc::create([voice] { engine::AudioEngine::getInstance()->playEffect(voice); }),
             engine::DelayTime::create(speech + kFade), engine::FadeOut::create(kFade)));
     }
     if (_storyText) {
-        _storyText->runAction(engine::Sequence::create(engine::DelayTime::create(t), engine::FadeIn::create(kFade),
+        _storyText->runAction(engine::Sequence::create(engine::DelayTime::create(t), engine::FadeIn::create(v.fadeIn),
                                                        engine::DelayTime::create(speech + kFade),
                                                        engine::FadeOut::create(kFade)));
     }
@@ -240,7 +264,7 @@ void PhaseLayer::skipStory() {
     afterStory();
 }
 
-bool PhaseLayer::isStoryBusy() const {
+bool PhaseLayer::isStoryCharacterBusy() const {
     if (_storyCharacter && _storyCharacter->getNumberOfRunningActions() > 0) return true;
     return _storyBackdrop && _storyBackdrop->isVisible();
 }
@@ -251,29 +275,73 @@ void PhaseLayer::appriciation() {
     const LevelSceneRecord& r = getRecord();
     auto lines = praiseLines(r.praise);
     if (lines.empty()) return;
-    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
-    switch (r.praiseRule) {
-        case PraiseRule::StopPrevious:
-            if (_praiseEffectId != 0) audio->stopEffect(_praiseEffectId);
-            break;
-        case PraiseRule::Guarded: {
-            engine::Node* guard = praiseGuard;
-            if (!guard) {
-                if (!_ownPraiseGuard) {
-                    _ownPraiseGuard = engine::Node::create();
-                    _ownPraiseGuard->setVisible(false);
-                    addChild(_ownPraiseGuard);
-                }
-                guard = _ownPraiseGuard;
+    if (r.praiseRule == PraiseRule::Guarded) {
+        engine::Node* guard = praiseGuard;
+        if (!guard) {
+            if (!_ownPraiseGuard) {
+                _ownPraiseGuard = engine::Node::create();
+                _ownPraiseGuard->setVisible(false);
+                addChild(_ownPraiseGuard);
             }
-            if (guard->getNumberOfRunningActions() > 0) return;
-            guard->runAction(engine::DelayTime::create(kPraiseGuardSeconds));
-            break;
+            guard = _ownPraiseGuard;
         }
-        case PraiseRule::Plain: break;
+        if (isBusy(guard)) return;
+        holdFor(guard, kPraiseGuardSeconds);
     }
     const uint32_t pick = engine::random32() % static_cast<uint32_t>(lines.size());
-    _praiseEffectId = audio->playEffect(std::string(lines[pick]));
+    const std::string line(lines[pick]);
+    if (r.praiseRule == PraiseRule::StopPrevious)
+        playVoice(line);
+    else
+        playSound(line);
+}
+
+unsigned PhaseLayer::playVoice(const std::string& file) {
+    stopVoice();
+    _voiceId = playSound(file);
+    return _voiceId;
+}
+
+void PhaseLayer::stopVoice() {
+    if (_voiceId != 0) engine::AudioEngine::getInstance()->stopEffect(_voiceId);
+}
+
+// --- completion -------------------------------------------------------------------------------------
+
+void PhaseLayer::completeLevel(float wait, engine::Node* carrier, float burstDelay, float pulseAfter) {
+    if (!carrier) carrier = _levelTimer;
+    if (!carrier) return;
+    carrier->runAction(engine::Sequence::create(
+        engine::DelayTime::create(wait), engine::CallFunc::create([this, burstDelay] {
+            if (_particleSetup) _particleSetup->ResetParticle(true, engine::Vec2(), burstDelay);
+        }),
+        engine::DelayTime::create(pulseAfter), engine::CallFunc::create([this] {
+            if (_panel) _panel->levelScaleInOut();
+        })));
+}
+
+// --- what the panel asks ------------------------------------------------------------------------------
+
+float PhaseLayer::popupLift() const {
+    return getRecord().liftsPopup && isIphone5 ? static_cast<float>(I5_Width) : 0.f;
+}
+
+bool PhaseLayer::keepsSchedulesUnderExitPopup() const { return getRecord().keepsSchedulesUnderExitPopup; }
+
+void PhaseLayer::cancelLevelWork(bool alsoActions) {
+    unscheduleAllCallbacks();
+    if (alsoActions) stopAllActions();
+}
+
+engine::Scene* PhaseLayer::createReplayScene() {
+    const std::optional<LevelSceneId> first = firstSceneOfLevel(WhichLevel);
+    if (!first) return nullptr;
+    switch (levelSceneRecord(*first).replayReset) {
+        case ReplayReset::RepairFirstScene: IsPhoto_Repair_Part2 = false; break;
+        case ReplayReset::JuiceFirstRequest: Phase20_Juice_Starting_Popup = true; break;
+        case ReplayReset::None: break;
+    }
+    return createLevelScene(WhichLevel);
 }
 
 // --- input -----------------------------------------------------------------------------------------
@@ -294,13 +362,57 @@ void PhaseLayer::DisableKeyBack(float) {
     if (_keyListener) _keyListener->setEnabled(false);
 }
 
+void PhaseLayer::setAllInputLocked(bool locked) {
+    _allInputLocked = locked;
+    getEventDispatcher()->setEnabled(!locked);
+}
+
+void PhaseLayer::lockAllInput(float seconds) {
+    if (!_levelTimer) return;
+    _levelTimer->stopActionByTag(kAllInputLockTag);
+    setAllInputLocked(true);
+    auto* unlock = engine::Sequence::create(engine::DelayTime::create(seconds),
+                                            engine::CallFunc::create([this] { setAllInputLocked(false); }));
+    unlock->setTag(kAllInputLockTag);
+    _levelTimer->runAction(unlock);
+}
+
+void PhaseLayer::lockTouch(float seconds) {
+    if (!_levelTimer) return;
+    _levelTimer->stopActionByTag(kTouchLockTag);
+    DisableTouch();
+    auto* unlock = engine::Sequence::create(engine::DelayTime::create(seconds),
+                                            engine::CallFunc::create([this] { EnableTouch(); }));
+    unlock->setTag(kTouchLockTag);
+    _levelTimer->runAction(unlock);
+}
+
+void PhaseLayer::openExitPopupFromOwnButton(engine::Node* button) {
+    if (!button) return;
+    stopVoice();
+    engine::AudioEngine::getInstance()->stopAllEffects();
+    TapButtonSound();
+    getEventDispatcher()->setEnabled(false);
+    button->runAction(engine::Sequence::create(
+        engine::EaseBackIn::create(engine::ScaleTo::create(kOwnMenuBounce, 0.f)),
+        engine::EaseBackOut::create(engine::ScaleTo::create(kOwnMenuBounce, 1.f)),
+        engine::CallFunc::create([this] { SettingPanel::openExitPopup(this); })));
+}
+
 bool PhaseLayer::touchBegan(engine::Touch* touch, engine::Event* event) {
     touchPoint = convertTouchToNodeSpace(touch);
-    if (_panel && _panel->isPopupOpen()) return false;
+    if (_panel && (_panel->isPopupRequested() || _panel->isPopupOpen())) return false;
+    if (isStoryCharacterBusy()) {
+        switch (touchWhileStoryBusy()) {
+            case StoryTouch::Refused: return false;
+            case StoryTouch::TakenAndIgnored: return true;
+            case StoryTouch::Passed: break;
+        }
+    }
     return onTouchBegan(touch, event);
 }
 
-bool PhaseLayer::onTouchBegan(engine::Touch*, engine::Event*) { return !isStoryBusy(); }
+bool PhaseLayer::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
 
 void PhaseLayer::onTouchEnded(engine::Touch*, engine::Event*) { logTouchPosition(touchPoint); }
 
@@ -310,4 +422,3 @@ void PhaseLayer::logTouchPosition(const engine::Vec2& p) {
     engine::log("%s", line);
 }
 
-int PhaseLayer::getPopupLift() const { return isIphone5 ? I5_Width : 0; }

@@ -21,8 +21,8 @@
 #include "engine_additions/TransitionRoundFade.h"
 #include "kit/Helpers.h"
 #include "menus/ExitPopUp.h"
-#include "menus/LevelTable.h"
-#include "menus/PhaseLayer.h"
+#include "menus/LevelScreen.h"
+#include "menus/PanelOwner.h"
 
 namespace {
 
@@ -32,9 +32,6 @@ constexpr float kWinH = 1024.f;
 constexpr int kPopupTrack = 1;
 constexpr float kPopupCheckInterval = 0.3f;
 constexpr float kKeyBackDelay = 2.f;
-constexpr int kManicureLevel = 8;
-constexpr int kRepairLevel = 16;
-constexpr int kJuiceLevel = 19;
 
 // The press of a panel button: to 0.9 and back in 0.2 s.
 engine::Sequence* press() {
@@ -122,8 +119,6 @@ void SettingPanel::buildPopup() {
     }
 }
 
-PhaseLayer* SettingPanel::level() const { return dynamic_cast<PhaseLayer*>(getParent()); }
-
 // --- what levels call ----------------------------------------------------------------------------
 
 void SettingPanel::hideUI() {
@@ -151,14 +146,22 @@ void SettingPanel::call_WellDone_Popup() {
     // The done button and a level's own completion may both ask; the popup opens once.
     if (_popupCalled || !_popupLayer) return;
     engine::AudioEngine::getInstance()->stopAllEffects();
-    PhaseLayer* lvl = level();
-    if (lvl) lvl->unscheduleAllCallbacks();
+    if (_owner) _owner->cancelLevelWork(false);
     hideUI();
     _popupCalled = true;
+    // From now on every touch that begins is the panel's: the level sees none, even while the
+    // popup scales in. Touches already down are forgotten by the panel first (switching the
+    // listener off and on does that), so their moves and ends still reach the level that took
+    // them and no drag is left hanging.
+    if (_touchListener) {
+        _touchListener->setEnabled(false);
+        _touchListener->setEnabled(true);
+        _touchListener->setSwallowTouches(true);
+    }
     if (_particles) _particles->resetSystem();
 
-    if (WhichLevel == kManicureLevel && isIphone5) {
-        const float lift = static_cast<float>(lvl ? lvl->getPopupLift() : I5_Width);
+    const float lift = _owner ? _owner->popupLift() : 0.f;
+    if (lift != 0.f) {
         for (engine::Node* n : {static_cast<engine::Node*>(_box), static_cast<engine::Node*>(_boxFront),
                                 static_cast<engine::Node*>(_title), static_cast<engine::Node*>(_homeBtn),
                                 static_cast<engine::Node*>(_replayBtn), static_cast<engine::Node*>(_popupCharacter)})
@@ -166,21 +169,17 @@ void SettingPanel::call_WellDone_Popup() {
     }
 
     _popupLayer->runAction(engine::ScaleTo::create(kPopupScaleIn, 1.f));
-    if (lvl) lvl->hideOverlayControls();
+    if (_owner) _owner->hideOverlayControls();
 }
 
 // --- button effects --------------------------------------------------------------------------------
 
 void SettingPanel::skipClicked() {
-    if (PhaseLayer* lvl = level()) lvl->skipStory();
+    if (_owner) _owner->skipStory();
 }
 
 void SettingPanel::replayClicked() {
-    const int lvl = WhichLevel;
-    if (lvl < 1 || lvl > 20) return;
-    if (lvl == kRepairLevel) IsPhoto_Repair_Part2 = false;
-    if (lvl == kJuiceLevel) Phase20_Juice_Starting_Popup = true;
-    engine::Scene* next = createLevelScene(lvl);
+    engine::Scene* next = _owner ? _owner->createReplayScene() : nullptr;
     if (!next) return;
     engine::Scene* transition = TransitionRoundFade::create(kReplayTransition, next);
     replaceRunningScene(transition ? transition : next);
@@ -188,7 +187,7 @@ void SettingPanel::replayClicked() {
 
 void SettingPanel::navigateToLevel() {
     demoClass::ShowFullScreenAd();
-    engine::Scene* next = createLevelSelectionScene();
+    engine::Scene* next = LevelScreen::createScene();
     if (!next) return;
     engine::Scene* transition = engine::TransitionFade::create(kHomeFade, next);
     replaceRunningScene(transition ? transition : next);
@@ -221,9 +220,10 @@ bool SettingPanel::usable(const engine::Node* button, const engine::Vec2& pointI
 
 bool SettingPanel::onTouchBegan(engine::Touch* touch, engine::Event*) {
     const engine::Vec2 world = touch->getLocation();
-    if (isPopupOpen()) {
-        tapPopupButton(world);
-        return false;
+    if (_popupCalled) {
+        // Taken and swallowed: only the popup's own buttons answer, once it is open.
+        if (isPopupOpen()) tapPopupButton(world);
+        return true;
     }
     tapPanelButton(convertToNodeSpace(world));
     return true;
@@ -237,10 +237,7 @@ void SettingPanel::onTouchEnded(engine::Touch* touch, engine::Event*) {
 }
 
 void SettingPanel::stopLevel() {
-    if (PhaseLayer* lvl = level()) {
-        lvl->unscheduleAllCallbacks();
-        lvl->stopAllActions();
-    }
+    if (_owner) _owner->cancelLevelWork(true);
 }
 
 void SettingPanel::tapPopupButton(const engine::Vec2& world) {
@@ -275,16 +272,15 @@ void SettingPanel::tapPopupButton(const engine::Vec2& world) {
 
 void SettingPanel::tapPanelButton(const engine::Vec2& p) {
     if (usable(_menuBtn, p)) {
-        PhaseLayer* lvl = level();
-        // The gym's workout and timer keep their schedules: the exit popup pauses and later
-        // resumes them. Every other level loses its schedules and own actions for good.
-        if (!lvl || lvl->getSceneId() != LevelSceneId::Phase19_GymView) stopLevel();
+        // A level that keeps its schedules has them paused by the exit popup and resumed by its
+        // no; every other level loses its schedules and own actions for good.
+        if (!_owner || !_owner->keepsSchedulesUnderExitPopup()) stopLevel();
         engine::AudioEngine::getInstance()->stopAllEffects();
         TapButtonSound();
         _menuBtn->runAction(press());
         getEventDispatcher()->setEnabled(false);
         runAction(engine::Sequence::create(engine::DelayTime::create(kButtonDelay),
-                                           engine::CallFunc::create([this] { openExitPopup(); })));
+                                           engine::CallFunc::create([this] { openExitPopup(this); })));
         return;
     }
     if (usable(_doneBtn, p)) {
@@ -300,10 +296,12 @@ void SettingPanel::tapPanelButton(const engine::Vec2& p) {
     }
 }
 
-void SettingPanel::openExitPopup() {
-    getEventDispatcher()->setEnabled(true);
+ExitPopUp* SettingPanel::openExitPopup(engine::Node* host) {
+    engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
+    if (!host) return nullptr;
     ExitPopUp* popup = ExitPopUp::create();
-    if (!popup) return;
-    addChild(popup, kExitPopupZ);
+    if (!popup) return nullptr;
+    host->addChild(popup, kExitPopupZ);
     popup->PauseMethod();
+    return popup;
 }

@@ -4,10 +4,14 @@
 // and the level-complete popup with home (level selection after an interstitial) and replay
 // (the same level again, from its first scene).
 //
-// The panel finds its level as its parent node. Button state lives in the nodes: a button is
-// usable while it is visible and its tag is not kUsedTag; done, skip, home and replay take that
-// tag when tapped, so each works once per scene; the menu button is never tagged. The popup
-// counts as open once its layer has reached scale 1.
+// The panel asks its level only through the owner interface the level hands it when it adds
+// the panel (menus/PanelOwner.h); a panel without an owner works on its own and skips, hides
+// and replays nothing. Button state lives in the nodes: a button is usable while it is visible
+// and its tag is not kUsedTag; done, skip, home and replay take that tag when tapped, so each
+// works once per scene; the menu button is never tagged. The popup counts as open once its
+// layer has reached scale 1; from the moment it is asked to open, the panel takes and swallows
+// every touch, so no level (nor an all-at-once listener) sees one, and only home and replay
+// answer once it is open.
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
 
@@ -22,7 +26,7 @@ class Touch;
 }  // namespace engine
 
 class ExitPopUp;
-class PhaseLayer;
+class PanelOwner;
 
 class SettingPanel : public engine::Layer {
 public:
@@ -39,6 +43,15 @@ public:
 
     bool init() override;
 
+    /// The level the panel serves (the level template sets it when it adds the panel).
+    void setOwner(PanelOwner* owner) { _owner = owner; }
+    PanelOwner* getOwner() const { return _owner; }
+
+    /// Opens the exit popup over `host` (the panel for its menu button, the level for a menu
+    /// button of its own): input back on, a new ExitPopUp added to `host` at kExitPopupZ, the
+    /// level paused. The one way every menu button opens it.
+    static ExitPopUp* openExitPopup(engine::Node* host);
+
     // --- what levels call ----------------------------------------------------------------------
     /// Hides the menu and done buttons (and the two page nodes).
     void hideUI();
@@ -47,15 +60,17 @@ public:
     void showUI();
     /// The level-complete popup is open (its layer at scale 1 or more).
     bool isPopupOpen() const;
+    /// The level-complete popup has been asked to open (it may still be scaling in).
+    bool isPopupRequested() const { return _popupCalled; }
     /// The completion signal: the done button pulses forever.
     void levelScaleInOut();
     /// Opens the level-complete popup (once; later calls do nothing).
     void call_WellDone_Popup();
 
     // --- button effects ---------------------------------------------------------------------------
-    /// Skip: the parent level's `skipStory`.
+    /// Skip: the owner's `skipStory`.
     void skipClicked();
-    /// Replay: a new scene of the level in `WhichLevel` through the 0.5 s round fade.
+    /// Replay: the owner's replay scene through the 0.5 s round fade.
     void replayClicked();
     /// Home: the interstitial, then level selection through a 0.1 s fade.
     void navigateToLevel();
@@ -89,14 +104,12 @@ protected:
     SettingPanel() = default;
 
 private:
-    PhaseLayer* level() const;
     void buildPopup();
     void skipCheck(float dt);
     void popupCharacterCheck(float dt);
     void enableKeyBack(float dt);
     void tapPopupButton(const engine::Vec2& world);
     void tapPanelButton(const engine::Vec2& panelPoint);
-    void openExitPopup();
     void stopLevel();
     static bool usable(const engine::Node* button, const engine::Vec2& pointInParent);
 
@@ -116,6 +129,7 @@ private:
     engine::ParticleSystem* _particles = nullptr;
     engine::EventListenerKeyboard* _keyListener = nullptr;
     engine::EventListenerTouchOneByOne* _touchListener = nullptr;
+    PanelOwner* _owner = nullptr;
     bool _popupCalled = false;  ///< call_WellDone_Popup has run
     bool _leaving = false;      ///< home or replay was tapped
 };

@@ -43,9 +43,6 @@ const Vec2 kStrokeMove{0.f, -150.f};
 constexpr const char* kHairLineKey = "hairLine";
 constexpr const char* kBrushLineKey = "brushLine";
 
-unsigned playEffect(const std::string& file, bool loop = false) {
-    return AudioEngine::getInstance()->playEffect(file, loop, 1.0f, 0.0f, 1.0f);
-}
 
 // The heroine's idle pairs, picked by a random number modulo 3.
 struct IdlePair {
@@ -68,22 +65,12 @@ std::array<P2_TeethBrush::HairSection, P2_TeethBrush::kSectionCount> P2_TeethBru
 
 Scene* P2_TeethBrush::createScene() { return sceneWithLayer(create()); }
 
-bool P2_TeethBrush::init() {
-    if (!PhaseLayer::init()) return false;
-    // The tools in use stand above the burst layer, which the template adds after the level.
-    reorderChild(_inUseStraightener, _inUseStraightener->getLocalZOrder());
-    reorderChild(_inUseBrush, _inUseBrush->getLocalZOrder());
-    // No input at all for the first seconds.
-    DisableTouch();
-    scheduleOnce(schedule_selector(P2_TeethBrush::EnableTouch), kStartLock);
-    return true;
-}
-
-void P2_TeethBrush::onEnterTransitionDidFinish() {
-    PhaseLayer::onEnterTransitionDidFinish();
-    // The transition that brought the scene in switches the dispatcher on as it ends; the start
-    // lock holds all the same until it runs out.
-    if (!_startLockOver) DisableTouch();
+void P2_TeethBrush::afterSetUp() {
+    // The tools in use are drawn over the burst layer, which the template adds after the level.
+    bringToFrontOfItsZ(_inUseStraightener);
+    bringToFrontOfItsZ(_inUseBrush);
+    // No input at all for the first seconds (through the round fade that brings the scene in).
+    lockAllInput(kStartLock);
 }
 
 bool P2_TeethBrush::buildLevel() {
@@ -129,7 +116,7 @@ void P2_TeethBrush::buildTools() {
     _panelTool[2] = createSprite(this, getFormatedString("P2_PanelTool_%d.png", 3), 246, 176 + 130 - i5, 5);
     _panelTool[2]->setOpacity(kToolWaiting);
 
-    _inUseStraightener = createSprite(this, getFormatedString("P2_UseTool_%d.png", 1), kParked, kParked, 100);
+    _inUseStraightener = createSprite(this, getFormatedString("P2_UseTool_%d.png", 1), kParkedCoordinate, kParkedCoordinate, 100);
     _inUseStraightener->setScaleX(-_inUseStraightener->getScaleX());
     _inUseBrush = createSprite(this, getFormatedString("P2_UseTool_%d.png", 2), kBrushRest, 100);
     _inUseBrush->setVisible(false);
@@ -142,9 +129,9 @@ void P2_TeethBrush::buildTools() {
     _paste->setAnchorPoint(Vec2(1.f, 0.5f));
     _paste->setScaleX(0.f);
 
-    _indicator = createSprite(this, "P2_Indication.png", kParked, kParked, 6);
+    _indicator = createSprite(this, "P2_Indication.png", kParkedCoordinate, kParkedCoordinate, 6);
 
-    _hitBox = createSprite(this, kDots, kParked, kParked, kHitBoxZ);
+    _hitBox = createSprite(this, kDots, kParkedCoordinate, kParkedCoordinate, kHitBoxZ);
     _hitBox->setScale(kHitBoxScaleX, kHitBoxScaleY);
 }
 
@@ -157,28 +144,19 @@ void P2_TeethBrush::Indication_Position() {
 // --- sound and input -------------------------------------------------------------------------
 
 void P2_TeethBrush::Start_Vocal(float) {
-    playEffect("Time to start my special day.mp3");
+    playSound("Time to start my special day.mp3");
     scheduleOnce([this](float) { playTracked("Hair looks bit messy,Let's straighten it.mp3"); }, 3.0f, kHairLineKey);
 }
 
-void P2_TeethBrush::playTracked(const std::string& file, bool loop) { _trackedSound = playEffect(file, loop); }
+void P2_TeethBrush::playTracked(const std::string& file, bool loop) { _trackedSound = playSound(file, loop); }
 
 void P2_TeethBrush::stopTracked() {
     if (_trackedSound != 0) AudioEngine::getInstance()->stopEffect(_trackedSound);
 }
 
-void P2_TeethBrush::EnableTouch(float) {
-    _startLockOver = true;
-    Director::getInstance()->getEventDispatcher()->setEnabled(true);
-}
-
-void P2_TeethBrush::DisableTouch(float) { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-
 bool P2_TeethBrush::isStraightenerHeld() const { return _panelTool[0]->getTag() == 1; }
 
 bool P2_TeethBrush::isBrushHeld() const { return _inUseBrush->getTag() == 1; }
-
-void P2_TeethBrush::park(Node* node) { node->setPosition(kParked, kParked); }
 
 // --- idle ----------------------------------------------------------------------------------------
 
@@ -194,9 +172,8 @@ void P2_TeethBrush::IdleAnimation(float) {
 
 // --- touches -------------------------------------------------------------------------------------
 
-bool P2_TeethBrush::onTouchBegan(Touch* touch, Event*) {
-    const Vec2 p = convertTouchToNodeSpace(touch);
-    if (getPanel() && getPanel()->isPopupOpen()) return false;
+bool P2_TeethBrush::onTouchBegan(Touch*, Event*) {
+    const Vec2 p = touchPoint;
 
     for (int k = 1; k <= 3; ++k) {
         Sprite* tool = _panelTool[k - 1];
@@ -225,16 +202,16 @@ bool P2_TeethBrush::onTouchBegan(Touch* touch, Event*) {
     return true;
 }
 
-void P2_TeethBrush::onTouchMoved(Touch* touch, Event*) {
-    const Vec2 p = convertTouchToNodeSpace(touch);
+void P2_TeethBrush::onTouchMoved(Touch*, Event*) {
+    const Vec2 p = touchPoint;
     if (isStraightenerHeld())
         moveStraightener(p);
     else if (isBrushHeld())
         moveBrush(p);
 }
 
-void P2_TeethBrush::onTouchEnded(Touch* touch, Event*) {
-    const Vec2 p = convertTouchToNodeSpace(touch);
+void P2_TeethBrush::onTouchEnded(Touch*, Event*) {
+    const Vec2 p = touchPoint;
     logTouchPosition(p);
     if (getPanel()) getPanel()->showUI();
     stopTracked();
@@ -272,8 +249,7 @@ void P2_TeethBrush::stroke() {
     const HairSection section = hairSections()[_section - 1];
 
     // No input while the straightener slides down.
-    DisableTouch();
-    scheduleOnce(schedule_selector(P2_TeethBrush::EnableTouch), kStrokeLock);
+    lockAllInput(kStrokeLock);
 
     _inUseStraightener->stopAllActions();
     _inUseStraightener->setPosition(section.start + kStrokeStartOffset);
@@ -328,7 +304,7 @@ void P2_TeethBrush::startToothpaste() {
     _openTube->runAction(Sequence::create(Spawn::create(MoveTo::create(1.0f, Vec2(355, 351)), RotateTo::create(1.0f, 45)),
                                           DelayTime::create(1.0f), MoveTo::create(0.3f, Vec2(295, 351)),
                                           Hide::create()));
-    _paste->runAction(Sequence::create(DelayTime::create(2.0f), CallFunc::create([] { playEffect("tooth paste apply.mp3"); }),
+    _paste->runAction(Sequence::create(DelayTime::create(2.0f), CallFunc::create([] { playSound("tooth paste apply.mp3"); }),
                                        ScaleTo::create(0.3f, 1.0f, 1.0f)));
     _inUseBrush->runAction(Sequence::create(DelayTime::create(2.3f), Place::create(kBrushRest), Show::create()));
 }
@@ -379,7 +355,7 @@ void P2_TeethBrush::brushOnMouth() {
 
     ++_brushMoves;
     log("BubbleOpacity== %d", _brushMoves);
-    if (_brushMoves == kVoiceMove) playEffect("Brush it properly.mp3");
+    if (_brushMoves == kVoiceMove) playSound("Brush it properly.mp3");
 
     if (_mouthArea->getOpacity() >= kDoneMove) teethDone();
 }
@@ -409,10 +385,6 @@ void P2_TeethBrush::teethDone() {
     park(_inUseBrush);
     park(_hitBox);
     if (getParticleSetup()) getParticleSetup()->ResetParticle(false, Vec2(382, 448), 0.2f);
-    runAction(Sequence::create(DelayTime::create(1.5f), CallFunc::create([this] {
-                                   if (getParticleSetup()) getParticleSetup()->ResetParticle(true, Vec2(), 1.0f);
-                               }),
-                               DelayTime::create(1.0f), CallFunc::create([this] {
-                                   if (getPanel()) getPanel()->levelScaleInOut();
-                               })));
+    // 1.5 s on, the phase burst after 1 s more, and the pulse with it.
+    completeLevel(kBurstWait, nullptr, kBurstDelay, kBurstDelay);
 }

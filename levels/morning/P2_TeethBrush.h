@@ -34,8 +34,9 @@ public:
     static constexpr int kDoneMove = 250;
     /// How long the brushing loop runs before a brushing move starts it afresh.
     static constexpr float kBrushLoopSpan = 5.25f;
-    /// Where a tool that is not in use waits, far outside the design space.
-    static constexpr float kParked = 100000.f;
+    /// From the last brushing move to the phase burst's request, and that request's delay.
+    static constexpr float kBurstWait = 1.5f;
+    static constexpr float kBurstDelay = 1.0f;
 
     // Opacity marks (no visible change).
     static constexpr uint8_t kToolEnabled = 255;
@@ -55,13 +56,10 @@ public:
     static constexpr engine::Vec2 kBrushRest{525.f, 270.f};
 
     // --- the template's hooks ------------------------------------------------------------------
-    bool init() override;
-    void onEnterTransitionDidFinish() override;
+    /// The tools in use over the burst layer; the 3 s start lock.
+    void afterSetUp() override;
     /// "Time to start my special day.mp3"; 3 s later the straightening line as the tracked sound.
     void Start_Vocal(float dt = 0) override;
-    /// The whole event dispatcher back on (the end of an input lock).
-    void EnableTouch(float dt = 0) override;
-    void DisableTouch(float dt = 0) override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
@@ -92,7 +90,6 @@ public:
     unsigned getTrackedSound() const { return _trackedSound; }
     bool isStraightenerHeld() const;
     bool isBrushHeld() const;
-    bool isStartLockOver() const { return _startLockOver; }
 
 protected:
     P2_TeethBrush() : PhaseLayer(LevelSceneId::P2_TeethBrush) {}
@@ -113,7 +110,6 @@ private:
     /// Starts a sound whose id replaces the tracked sound.
     void playTracked(const std::string& file, bool loop = false);
     void stopTracked();
-    static void park(engine::Node* node);
 
     engine::Sprite* _background = nullptr;
     engine::SkeletonNode* _heroine = nullptr;
@@ -134,5 +130,4 @@ private:
     float _foam = 0.f;
     unsigned _trackedSound = 0;
     bool _brushRestarted = false;
-    bool _startLockOver = false;
 };

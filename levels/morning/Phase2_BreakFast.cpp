@@ -39,8 +39,6 @@ constexpr int kButtonZ = 2;
 constexpr int kPlateZ = 2;
 constexpr int kDishZ = 3;
 
-void playEffect(const std::string& file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
 }  // namespace
 
 Scene* Phase2_BreakFast::createScene() { return sceneWithLayer(create()); }
@@ -57,21 +55,15 @@ Vec2 Phase2_BreakFast::dishPosition(int k) {
 
 Vec2 Phase2_BreakFast::platePosition() { return kPlateBase + Vec2(0.f, Hight_Add); }
 
-std::string Phase2_BreakFast::dishPicture(int k, int dish) {
-    char name[64];
-    std::snprintf(name, sizeof name, kDishPattern, k + 1, dish);
-    return name;
-}
+std::string Phase2_BreakFast::dishPicture(int k, int dish) { return formatName(kDishPattern, k + 1, dish); }
 
 bool Phase2_BreakFast::praisesOnTap(int n) { return n == 1 || (n > 0 && n % 4 == 0); }
 
 // --- set-up ---------------------------------------------------------------------------------------
 
-bool Phase2_BreakFast::init() {
-    if (!PhaseLayer::init()) return false;
+void Phase2_BreakFast::afterSetUp() {
     // This level squeezes by its own factor; the background's stretch fills the screen again.
     if (isIphone5) setScaleY(BtnScaleY);
-    return true;
 }
 
 bool Phase2_BreakFast::buildLevel() {
@@ -99,19 +91,15 @@ void Phase2_BreakFast::CreateAll() {
     if (_plate) _plate->setOpacity(0);
 }
 
-void Phase2_BreakFast::afterStory() { playEffect(kChooseVoice); }
+void Phase2_BreakFast::afterStory() { playSound(kChooseVoice); }
 
 // --- play -------------------------------------------------------------------------------------------
 
 bool Phase2_BreakFast::onTouchBegan(Touch*, Event*) {
-    // While the story runs every touch is taken and ignored.
-    SkeletonNode* character = getStoryCharacter();
-    if (character && character->getNumberOfRunningActions() > 0) return true;
-
     // Every button under the finger reacts, not only the first one.
     for (int k = 0; k < kButtonCount; ++k) {
         Sprite* button = _buttons[k];
-        if (button->getBoundingBox().containsPoint(touchPoint) && button->getNumberOfRunningActions() == 0)
+        if (button->getBoundingBox().containsPoint(touchPoint) && !isBusy(button))
             tapButton(k);
     }
     return true;
@@ -133,7 +121,7 @@ void Phase2_BreakFast::tapButton(int k) {
 
     if (ParticleSetup* particles = getParticleSetup())
         particles->ResetParticle(false, _dishes[k]->getPosition(), kDishBurstDelay);
-    playEffect(getFormatedString(kTapSparklePattern, randomInt(1, kTapSparkleCount)));
+    playSound(getFormatedString(kTapSparklePattern, randomInt(1, kTapSparkleCount)));
 
     ++_tapCount;
     if (praisesOnTap(_tapCount)) appriciation();
@@ -146,10 +134,5 @@ void Phase2_BreakFast::tapButton(int k) {
 
 void Phase2_BreakFast::finish() {
     _done = true;
-    // The background carries the wait, so the level's own schedules stay free.
-    _background->runAction(Sequence::create(DelayTime::create(kFinishDelay), CallFunc::create([this] {
-                                                if (ParticleSetup* particles = getParticleSetup())
-                                                    particles->ResetParticle(true, getBackground()->getPosition(), 0.f);
-                                                if (SettingPanel* panel = getPanel()) panel->levelScaleInOut();
-                                            })));
+    completeLevel(kFinishDelay, _background);
 }

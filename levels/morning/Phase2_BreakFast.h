@@ -69,9 +69,11 @@ public:
 
 protected:
     Phase2_BreakFast() : PhaseLayer(LevelSceneId::Phase2_BreakFast) {}
-    bool init() override;
     bool buildLevel() override;
+    void afterSetUp() override;
     void afterStory() override;
+    /// While the story runs every touch is taken and ignored.
+    StoryTouch touchWhileStoryBusy() const override { return StoryTouch::TakenAndIgnored; }
 
 private:
     static bool valid(int k) { return k >= 0 && k < kButtonCount; }

@@ -35,12 +35,6 @@ constexpr float kTwinkleSmall = 0.1f;
 
 constexpr Vec2 P = Phase3::kParked;
 
-std::string formatTwo(const char* pattern, int a, int b) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, a, b);
-    return name;
-}
-
 /// A value in [0, 1]: a random 32-bit value over the largest one.
 float random01Inclusive() { return static_cast<float>(static_cast<double>(random32()) / 4294967295.0); }
 
@@ -83,9 +77,9 @@ Vec2 Phase3::buttonPosition(int i) {
     return Vec2(kItems[i].buttonX, Hight_Add + kButtonRowBase - static_cast<float>(I5_Width / 2));
 }
 
-std::string Phase3::buttonPicture(int i, bool chosen) { return formatTwo(kButtonPattern, i + 1, chosen ? 2 : 1); }
+std::string Phase3::buttonPicture(int i, bool chosen) { return formatName(kButtonPattern, i + 1, chosen ? 2 : 1); }
 
-std::string Phase3::itemPicture(int i, int look) { return formatTwo(kItemPattern, i + 1, look); }
+std::string Phase3::itemPicture(int i, int look) { return formatName(kItemPattern, i + 1, look); }
 
 Phase3::Voice Phase3::voiceForTap(int n) {
     if (n == 0 || (n + 1) % 4 == 0) return Voice::Praise;
@@ -136,17 +130,11 @@ bool Phase3::buildLevel() {
     return true;
 }
 
-void Phase3::Start_Vocal(float) {
-    if (_background) _background->runAction(DelayTime::create(kOpeningGuard));
-}
+void Phase3::Start_Vocal(float) { holdFor(_background, kOpeningGuard); }
 
 // --- play -------------------------------------------------------------------------------------------
 
-bool Phase3::isGuarded() const {
-    if (_background && _background->getNumberOfRunningActions() > 0) return true;
-    SkeletonNode* character = getStoryCharacter();
-    return character && character->getNumberOfRunningActions() > 0;
-}
+bool Phase3::isGuarded() const { return isBusy(_background) || isStoryCharacterBusy(); }
 
 bool Phase3::onTouchBegan(Touch*, Event*) {
     if (isGuarded()) return true;
@@ -174,8 +162,7 @@ void Phase3::chooseItem(int i) {
 
     if (ParticleSetup* particles = getParticleSetup())
         particles->ResetParticle(false, _items[i]->getPosition(), kItemBurstDelay);
-    AudioEngine::getInstance()->playEffect(getFormatedString(kTapSparklePattern, randomInt(1, kTapSparkleCount)),
-                                           false, 1.0f, 0.0f, 1.0f);
+    playSound(getFormatedString(kTapSparklePattern, randomInt(1, kTapSparkleCount)));
 
     switch (voiceForTap(_tapCount)) {
         case Voice::Praise: appriciation(); break;
@@ -184,7 +171,7 @@ void Phase3::chooseItem(int i) {
     }
     ++_tapCount;
 
-    _background->runAction(DelayTime::create(kTapGuard));
+    holdFor(_background, kTapGuard);
 
     if (_done) return;
     for (Sprite* b : _buttons)
@@ -203,25 +190,6 @@ void Phase3::placeTwinkles(int i) {
 
 void Phase3::finish() {
     _done = true;
-    _background->runAction(Sequence::create(DelayTime::create(kFinishDelay), CallFunc::create([this] {
-                                                if (ParticleSetup* particles = getParticleSetup())
-                                                    particles->ResetParticle(true, kPhaseBurstPoint, 0.f);
-                                                if (SettingPanel* panel = getPanel()) panel->levelScaleInOut();
-                                            })));
-}
-
-// --- voice ------------------------------------------------------------------------------------------
-
-void Phase3::playVoice(const std::string& file) {
-    AudioEngine* audio = AudioEngine::getInstance();
-    if (_voiceId != 0) audio->stopEffect(_voiceId);
-    _voiceId = audio->playEffect(file, false, 1.0f, 0.0f, 1.0f);
-}
-
-void Phase3::appriciation() {
-    auto lines = praiseLines(getRecord().praise);
-    if (lines.empty()) return;
-    // The lowest bits pick the line (the set has eight).
-    const uint32_t pick = random32() % static_cast<uint32_t>(lines.size());
-    playVoice(std::string(lines[pick]));
+    // The wait runs on the background, so it is also the tap guard until the signal.
+    completeLevel(kFinishDelay, _background);
 }

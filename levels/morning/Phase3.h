@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/base/Types.h"
+#include "kit/Helpers.h"
 #include "menus/PhaseLayer.h"
 
 namespace engine {
@@ -40,7 +41,7 @@ public:
     /// Where the phase burst is asked for (the burst itself stands at the top centre).
     static constexpr engine::Vec2 kPhaseBurstPoint{384.f, 512.f};
     /// Where a twinkle that a look does not use waits, far outside the screen.
-    static constexpr engine::Vec2 kParked{100000.f, 100000.f};
+    static constexpr engine::Vec2 kParked{kParkedCoordinate, kParkedCoordinate};
     static constexpr const char* kTwinklePicture = "Ph9_Sticker_Shine.png";
     static constexpr const char* kTapSparklePattern = "tap sparkle %d.mp3";
     static constexpr int kTapSparkleCount = 4;
@@ -73,10 +74,6 @@ public:
 
     /// The opening sound says nothing: it starts the 2 s guard.
     void Start_Vocal(float dt = 0) override;
-    /// One praise line at random. The level keeps one voice handle for its praise and item
-    /// lines, so a new one stops the last one of either kind.
-    void appriciation();
-
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
 
     // --- state, for the panel and for tests --------------------------------------------------
@@ -88,8 +85,6 @@ public:
     /// Twinkle k of item i's group (null past the group's size).
     engine::Sprite* getTwinkle(int i, int k) const;
     int getTapCount() const { return _tapCount; }
-    /// The handle of the voice line the level started last (0 before any).
-    unsigned getVoiceId() const { return _voiceId; }
     bool isDone() const { return _done; }
     /// Whether taps are dropped now (the story character or the background runs an action).
     bool isGuarded() const;
@@ -97,12 +92,13 @@ public:
 protected:
     Phase3() : PhaseLayer(LevelSceneId::Phase3) {}
     bool buildLevel() override;
+    /// While the story runs every touch is taken and ignored.
+    StoryTouch touchWhileStoryBusy() const override { return StoryTouch::TakenAndIgnored; }
 
 private:
     static bool valid(int i) { return i >= 0 && i < kItemCount; }
     void chooseItem(int i);
     void placeTwinkles(int i);
-    void playVoice(const std::string& file);
     void finish();
 
     engine::Sprite* _background = nullptr;
@@ -111,6 +107,5 @@ private:
     std::array<std::array<engine::Sprite*, kMaxTwinkles>, kItemCount> _twinkles{};
     std::array<int, kItemCount> _looks{};
     int _tapCount = 0;
-    unsigned _voiceId = 0;
     bool _done = false;
 };

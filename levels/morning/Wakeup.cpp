@@ -12,8 +12,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/skeleton/SkeletonNode.h"
 #include "engine_additions/SkeletonDataCache.h"
-#include "engine_additions/TransitionRoundFade.h"
 #include "kit/Helpers.h"
+#include "kit/ParticleSetup.h"
 #include "app/DesignScale.h"
 #include "levels/morning/P2_TeethBrush.h"
 #include "menus/SettingPanel.h"
@@ -32,10 +32,6 @@ constexpr const char* kAlarmSound = "Clock Alarm.mp3";
 constexpr int kSequenceTag = 0x5741;   // the three steps
 constexpr int kAlarmStartTag = 0x5742; // the alarm start 0.5 s after step 1
 constexpr int kSwitchTag = 0x5743;     // the 1 s from the burst to the switch
-
-unsigned playEffect(const char* file, bool loop = false) {
-    return AudioEngine::getInstance()->playEffect(file, loop, 1.0f, 0.0f, 1.0f);
-}
 }  // namespace
 
 Scene* Wakeup::createScene() { return sceneWithLayer(create()); }
@@ -77,7 +73,7 @@ void Wakeup::Entry_Sound(float) {
 }
 
 void Wakeup::stepSleep() {
-    playEffect("sleep.mp3");
+    playSound("sleep.mp3");
     _heroine->setAnimation(1, "sleep", false);
     _heroine->addAnimation(1, "sleep", false);
 
@@ -85,7 +81,7 @@ void Wakeup::stepSleep() {
     _alarmClock->setAnimation(1, "Tap", true);
 
     auto* alarm = Sequence::create(DelayTime::create(kAlarmStartDelay),
-                                   CallFunc::create([this] { _alarmSoundId = playEffect(kAlarmSound, true); }));
+                                   CallFunc::create([this] { _alarmSoundId = playSound(kAlarmSound, true); }));
     alarm->setTag(kAlarmStartTag);
     runAction(alarm);
 }
@@ -110,19 +106,20 @@ void Wakeup::stepLine() {
     log("Wake up Done");
     _chosenLine = platformRand() % 3;
     const WakeUpLine& line = kWakeUpLines[_chosenLine];
-    playEffect(line.voice);
+    playSound(line.voice);
     scheduleOnce(schedule_selector(Wakeup::ReplaceScene), line.replaceAfter);
 }
 
 void Wakeup::ReplaceScene(float) {
     if (_sequenceStopped) return;
-    playEffect("PARTICLE.mp3");
+    // The phase burst of the particle layer, made here: this scene has no particle layer.
+    playSound(ParticleSetup::kPhaseSound);
     const Size win = Director::getInstance()->getWinSize();
-    ParticleSystem* burst = ParticleSystem::create("PhaseCompleteParticle.plist");
+    ParticleSystem* burst = ParticleSystem::create(ParticleSetup::kPhaseParticle);
     burst->setScaleX(DesignScale::x());
     burst->setScaleY(DesignScale::y());
     burst->setPosition(win.width / 2, win.height);
-    addChild(burst, 9990);
+    addChild(burst, ParticleSetup::kPhaseZOrder);
 
     auto* toSwitch = Sequence::create(DelayTime::create(kBurstToSwitch), CallFunc::create([this] { switchToSecondScene(); }));
     toSwitch->setTag(kSwitchTag);
@@ -131,12 +128,8 @@ void Wakeup::ReplaceScene(float) {
 
 void Wakeup::switchToSecondScene() {
     // Never from under the level-complete popup.
-    if (_sequenceStopped || (getPanel() && getPanel()->isPopupOpen())) return;
-    Scene* next = P2_TeethBrush::createScene();
-    if (auto* transition = TransitionRoundFade::create(kSwitchDuration, next))
-        Director::getInstance()->replaceScene(transition);
-    else
-        Director::getInstance()->replaceScene(next);
+    if (_sequenceStopped || (getPanel() && getPanel()->isPopupRequested())) return;
+    replaceWithRoundFade(P2_TeethBrush::createScene(), kSwitchDuration);
 }
 
 void Wakeup::hideOverlayControls() { stopWakeUpSequence(); }

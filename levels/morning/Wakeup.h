@@ -36,8 +36,6 @@ public:
     static const WakeUpLine kWakeUpLines[3];
 
     // --- the template's hooks ------------------------------------------------------------------
-    /// Plays nothing.
-    void Start_Vocal(float dt = 0) override {}
     /// The wake-up sequence. Started by the end of the story or by its skip, once per scene.
     void Entry_Sound(float dt = 0) override;
     /// The level-complete popup is opening: the wake-up sequence ends where it stands, so the

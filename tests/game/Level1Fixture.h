@@ -36,9 +36,7 @@ constexpr float kBrush = 0.6f;
 constexpr float kDots = 20.f;  // "ph4_Dots.png": hit box and start markers
 const engine::Size kMouth{120.f, 80.f};
 
-/// How far a timed event may drift from its computed time (actions add no time on their first
-/// step, timers skip the tick they start in).
-constexpr double kSlack = 2.5 / 60.0;
+using testsupport::kSlack;
 
 class Level1Test : public testsupport::LevelFixture {
 protected:
@@ -49,7 +47,8 @@ protected:
     }
 
     void writeAssets() {
-        assets->writeSkeleton("Lumazel", {{"Idle", kIdle}, {"Lipsing", kLipsing}});
+        writeStoryCharacter(kIdle, kLipsing);
+        writePanelPictures();
         assets->writeSkeleton("Wake up alarm view  new",
                               {{"Sleep", 1.2f}, {"sleep", 1.5f}, {"wakeup", 2.0f}, {"Idle", 1.0f}, {"Idle_EB", 1.0f}},
                               {"body", "Cut_Hair"});
@@ -67,45 +66,10 @@ protected:
         assets->writePicture("P2_UseTool_2.png", 60, 160);
         assets->writePicture("P2_Indication.png", 30, 30);
         assets->writePicture("p2_Tooth_paste.png", 50, 12);
-        assets->writePicture("Setting_Done.png", 90, 90);
-        assets->writePicture("Setting_Skip.png", 90, 90);
-        assets->writePicture("Setting_menu.png", 90, 90);
-        assets->writePicture("Setting_replay.png", 90, 90);
     }
 
-
-    /// Where a point of a node's space is on screen (design units).
-    static engine::Vec2 screen(const engine::Node* space, const engine::Vec2& p) { return space->convertToWorldSpace(p); }
-    /// The node's centre on screen.
-    static engine::Vec2 centre(const engine::Node* node) {
-        const engine::Size s = node->getContentSize();
-        return node->convertToWorldSpace(engine::Vec2(s.width / 2.f, s.height / 2.f));
-    }
-    void tapNode(const engine::Node* node) { tap(centre(node)); }
 
     bool inputOn() const { return dispatcher()->isEnabled(); }
-
-    size_t plays(const std::string& file) const { return audio->playCount(file); }
-    /// Game time of the n-th play (0-based) of the file, or -1.
-    double playTime(const std::string& file, size_t n = 0) const {
-        size_t seen = 0;
-        for (const auto& c : audio->calls())
-            if (c.kind == engine::AudioCall::Kind::PlayEffect && c.file == file && seen++ == n) return c.time;
-        return -1.0;
-    }
-    /// The id of the n-th play of the file, or 0.
-    unsigned playId(const std::string& file, size_t n = 0) const {
-        size_t seen = 0;
-        for (const auto& c : audio->calls())
-            if (c.kind == engine::AudioCall::Kind::PlayEffect && c.file == file && seen++ == n) return c.id;
-        return 0;
-    }
-    /// The game time at which that id was stopped by its id, or -1.
-    double stopTime(unsigned id) const {
-        for (const auto& c : audio->calls())
-            if (c.kind == engine::AudioCall::Kind::StopEffect && c.id == id && c.reached) return c.time;
-        return -1.0;
-    }
 
     static float slotAlpha(engine::SkeletonNode* skeleton, const std::string& slot) {
         engine::Slot* s = skeleton->findSlot(slot);

@@ -101,11 +101,6 @@ protected:
         assets->writeText("Prtcl_Level_Complete.plist", kShowerPlist);
     }
 
-    /// The story character with "Idle" of `idle` seconds and "Lipsing" of `lipsing` seconds.
-    void writeStoryCharacter(float idle, float lipsing) {
-        assets->writeSkeleton("Lumazel", {{"Idle", idle}, {"Lipsing", lipsing}});
-    }
-
     /// Runs a probe level of that scene class as the first scene.
     ProbeLevel* runProbe(LevelSceneId id) {
         ProbeLevel* level = ProbeLevel::create(id);
@@ -115,12 +110,6 @@ protected:
     }
 
 
-    /// The node's centre on screen (design units), where a finger taps it.
-    static engine::Vec2 onScreen(const engine::Node* node) {
-        const engine::Size s = node->getContentSize();
-        return node->convertToWorldSpace(engine::Vec2(s.width / 2.f, s.height / 2.f));
-    }
-    void tapNode(const engine::Node* node) { tap(onScreen(node)); }
 
     /// The level layer of the running scene (the first PhaseLayer child), or null.
     PhaseLayer* runningLevel() const {
@@ -137,11 +126,7 @@ protected:
         ASSERT_GE(waitFor([&] { return !level->isStoryRunning(); }, 60.0), 0.0);
     }
 
-    /// Opens the level-complete popup with the done button and waits until it is open.
-    void openPopupWithDone(PhaseLayer* level) {
-        tapNode(level->getPanel()->getDoneButton());
-        ASSERT_GE(waitFor([&] { return level->getPanel()->isPopupOpen(); }, 2.0), 0.0);
-    }
+    void openPopupWithDone(PhaseLayer* level) { LevelFixture::openPopupWithDone(level->getPanel()); }
 
     size_t hostCalls(const std::string& method) const { return host->count(method); }
 

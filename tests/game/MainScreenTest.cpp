@@ -2,6 +2,7 @@
 // the back key, the privacy link, the music and the title.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -197,6 +198,16 @@ TEST_P(MainMenuPlay, OpensLevelSelectionAfterTheBounce) {
 
     ASSERT_NE(waitFor<LevelScreen>(w.duration + 0.1), nullptr);
     EXPECT_EQ(screenNames(), std::vector<std::string>{LevelScreen::kScreenName});
+    if (w.interstitials > 0) {
+        // The interstitial is asked for before level selection is built (which reports its name).
+        const auto calls = host->calls();
+        auto first = [&](const std::string& method) {
+            return std::find_if(calls.begin(), calls.end(), [&](const auto& c) { return c.method == method; });
+        };
+        ASSERT_NE(first("showInterstitialAd"), calls.end());
+        ASSERT_NE(first("sendScreen"), calls.end());
+        EXPECT_LT(first("showInterstitialAd"), first("sendScreen"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, MainMenuPlay,

@@ -21,28 +21,6 @@ protected:
         for (int n = 1; n <= 20; ++n) assets->writePicture("Levle_No" + std::to_string(n) + ".png", 60, 60);
     }
 
-    /// Level selection on the page of `WhichLevel`, the tile of `level` tapped once the screen
-    /// answers, and the round fade waited out; the new level layer.
-    template <class Level>
-    Level* openFromLevelSelection(int level) {
-        runScene(LevelScreen::createScene());
-        LevelScreen* screen = running<LevelScreen>();
-        EXPECT_NE(screen, nullptr);
-        if (!screen) return nullptr;
-        advance(LevelScreen::kBlindSeconds + 0.05);
-        tapNode(screen->tiles[static_cast<size_t>(level - 1)]);
-        EXPECT_GE(waitFor([this] { return running<Level>() != nullptr; }, 3.0), 0.0);
-        return running<Level>();
-    }
-
-    /// Done tapped once the pulse runs; the popup waited open.
-    void finishWithDone(SettingPanel* panel) {
-        ASSERT_TRUE(panel->getDoneButton()->isVisible());
-        tapNode(panel->getDoneButton());
-        ASSERT_GE(waitFor([panel] { return panel->isPopupOpen(); }, 1.0), 0.0);
-        EXPECT_FALSE(panel->getDoneButton()->isVisible());
-        EXPECT_FALSE(panel->getMenuButton()->isVisible());
-    }
 };
 
 TEST_F(MorningPlayThroughTest, BreakfastFromLevelSelectionToTheDonePopupAndHome) {
@@ -65,7 +43,7 @@ TEST_F(MorningPlayThroughTest, BreakfastFromLevelSelectionToTheDonePopupAndHome)
     step(1);
     EXPECT_EQ(phaseBursts(level->getParticleSetup()), 1u);
 
-    finishWithDone(panel);
+    openPopupWithDone(panel);
     const int taps = level->getTapCount();
     tapNode(level->getButton(0));
     EXPECT_EQ(level->getTapCount(), taps);
@@ -99,7 +77,7 @@ TEST_F(MorningPlayThroughTest, Level3FromLevelSelectionToTheDonePopupAndReplay) 
     EXPECT_EQ(phaseBursts(level->getParticleSetup()), 1u);
     EXPECT_EQ(level->getLook(3), 2);
 
-    finishWithDone(panel);
+    openPopupWithDone(panel);
     tapNode(level->getButton(3));
     EXPECT_EQ(level->getLook(3), 2);
 

@@ -4,6 +4,7 @@
 
 #include "engine/actions/ActionInterval.h"
 #include "engine_additions/TransitionRoundFade.h"
+#include "kit/Helpers.h"
 #include "kit/ParticleSetup.h"
 #include "tests/game/Level1Fixture.h"
 
@@ -159,8 +160,8 @@ TEST_F(TeethBrushTest, OneContactFinishesASectionAndItsHairFadesOut) {
         EXPECT_EQ(level->getPanelTool(1)->getNumberOfRunningActions(), 0u);
         EXPECT_FLOAT_EQ(level->getPanelTool(1)->getScale(), 1.f);
         EXPECT_FALSE(level->getIndicator()->isVisible());
-        EXPECT_FLOAT_EQ(level->getInUseStraightener()->getPositionX(), P2_TeethBrush::kParked);
-        EXPECT_FLOAT_EQ(level->getHitBox()->getPositionX(), P2_TeethBrush::kParked);
+        EXPECT_FLOAT_EQ(level->getInUseStraightener()->getPositionX(), kParkedCoordinate);
+        EXPECT_FLOAT_EQ(level->getHitBox()->getPositionX(), kParkedCoordinate);
         if (k < P2_TeethBrush::kSectionCount) {
             EXPECT_EQ(level->getIndicator()->getPosition(), sections[k].indicator);
             EXPECT_FLOAT_EQ(slotAlpha(level->getHeroine(), "Hair/" + std::to_string(k + 1)), 1.f);
@@ -195,8 +196,8 @@ TEST_F(TeethBrushTest, ReleasingBeforeTheMarkerChangesNothing) {
     EXPECT_FALSE(level->isStraightenerHeld());
     EXPECT_TRUE(level->getPanelTool(1)->isVisible());
     EXPECT_TRUE(level->getPanel()->getDoneButton()->isVisible());
-    EXPECT_FLOAT_EQ(level->getInUseStraightener()->getPositionX(), P2_TeethBrush::kParked);
-    EXPECT_FLOAT_EQ(level->getHitBox()->getPositionX(), P2_TeethBrush::kParked);
+    EXPECT_FLOAT_EQ(level->getInUseStraightener()->getPositionX(), kParkedCoordinate);
+    EXPECT_FLOAT_EQ(level->getHitBox()->getPositionX(), kParkedCoordinate);
     EXPECT_TRUE(level->getIndicator()->isVisible());
     EXPECT_EQ(level->getIndicator()->getPosition(), engine::Vec2(171, 560));
     advance(1.5);
@@ -225,7 +226,7 @@ TEST_F(TeethBrushTest, EachToolOnlyInItsTurn) {
     press(0, at.x, at.y);
     EXPECT_FALSE(level->isStraightenerHeld());
     EXPECT_TRUE(level->getPanelTool(1)->isVisible());
-    EXPECT_FLOAT_EQ(level->getInUseStraightener()->getPositionX(), P2_TeethBrush::kParked);
+    EXPECT_FLOAT_EQ(level->getInUseStraightener()->getPositionX(), kParkedCoordinate);
     release(0, at.x, at.y);
     EXPECT_EQ(plays("Tap Button.mp3"), taps);
 }
@@ -361,8 +362,8 @@ TEST_F(TeethBrushTest, BrushingVoiceFoamDoneAndThePulse) {
     EXPECT_FLOAT_EQ(slotAlpha(heroine, "bubble"), 0.f);
     EXPECT_EQ(level->getMouthArea()->getOpacity(), 0);
     EXPECT_FALSE(level->isBrushHeld());
-    EXPECT_FLOAT_EQ(level->getInUseBrush()->getPositionX(), P2_TeethBrush::kParked);
-    EXPECT_FLOAT_EQ(level->getHitBox()->getPositionX(), P2_TeethBrush::kParked);
+    EXPECT_FLOAT_EQ(level->getInUseBrush()->getPositionX(), kParkedCoordinate);
+    EXPECT_FLOAT_EQ(level->getHitBox()->getPositionX(), kParkedCoordinate);
     EXPECT_EQ(heroine->getOpacity(), 255);
     EXPECT_TRUE(panel->getDoneButton()->isVisible());
     const engine::AudioCall* stopAll = audio->lastCall(engine::AudioCall::Kind::StopAllEffects);

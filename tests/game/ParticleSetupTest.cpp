@@ -104,8 +104,11 @@ TEST_F(KitParticles, BurstKindsPlaceSoundAndZOrder) {
         SCOPED_TRACE(c.what);
         particles->removeAllChildren();
         audio->clearCalls();
+        logs.clear();
         particles->ResetParticle(c.phase, c.point, c.delay);
         EXPECT_TRUE(particles->isBurstPending());
+        // With nothing pending there is nothing to cancel, and nothing to warn about.
+        EXPECT_FALSE(logs.contains("unschedule")) << logs.dump();
         double took = waitForBursts(1, 2.0);
         ASSERT_EQ(bursts().size(), 1u);
         EXPECT_GE(took, c.delay - 1e-6);

@@ -427,7 +427,8 @@ TEST_F(BreakfastTest, WithThePopupOpenATapChangesNothing) {
     EXPECT_EQ(level->getDishNumber(1), 0);
     EXPECT_EQ(level->getDish(1)->getOpacity(), 0);
     EXPECT_TRUE(playedSince(m).empty());
-    EXPECT_FALSE(logs.contains("Vec2(POSX*"));  // nobody took the touches
+    // The panel takes each touch (its release logs once); the level took none.
+    EXPECT_EQ(logs.count("Vec2(POSX*"), 3u);
 }
 
 }  // namespace

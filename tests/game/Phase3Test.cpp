@@ -464,7 +464,8 @@ TEST_F(Phase3Test, WithThePopupOpenTouchesAreNotTaken) {
     EXPECT_EQ(level->getTapCount(), 1);
     EXPECT_FALSE(level->getItem(1)->isVisible());
     EXPECT_TRUE(playedSince(m).empty());
-    EXPECT_FALSE(logs.contains("Vec2(POSX*"));
+    // The panel takes each touch (its release logs once); the level took none.
+    EXPECT_EQ(logs.count("Vec2(POSX*"), 6u);
 }
 
 }  // namespace

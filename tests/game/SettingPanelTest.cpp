@@ -68,8 +68,9 @@ TEST_F(SettingPanelTest, PopupCharacterIdlesOnceOpen) {
     EXPECT_NEAR(busyUntil - started, 1.2, 0.3 + kFrameSlack);
 }
 
-// Once the popup is open the level is asked about no touch; a touch that began while it scaled
-// in may still end in the level, and the level's showUI then must not bring the buttons back.
+// From the moment the popup is asked to open the level is asked about no touch, even while the
+// popup scales in; a touch that began before may still end in the level, and the level's showUI
+// then must not bring the buttons back.
 TEST_F(SettingPanelTest, LevelTouchesWhileThePopupIsOpen) {
     ProbeLevel* level = runProbe(LevelSceneId::Phase3);
     SettingPanel* panel = level->getPanel();
@@ -78,23 +79,24 @@ TEST_F(SettingPanelTest, LevelTouchesWhileThePopupIsOpen) {
     EXPECT_EQ(level->touchesBegan, 1);
     EXPECT_EQ(level->touchesEnded, 1);
 
-    tapNode(panel->getDoneButton());  // the panel does not swallow: the level sees it too
+    press(0, 384, 600);  // held while the popup starts to open
     EXPECT_EQ(level->touchesBegan, 2);
-    advance(0.3);  // scaling in
+    panel->call_WellDone_Popup();  // what the done button does after its bounce
+    advance(0.1);                  // scaling in
     ASSERT_FALSE(panel->isPopupOpen());
-    press(0, 384, 600);
-    EXPECT_EQ(level->touchesBegan, 3);
-    ASSERT_GE(waitFor([&] { return panel->isPopupOpen(); }, 1.0), 0.0);
     release(0, 384, 600);
-    EXPECT_EQ(level->touchesEnded, 3);
+    EXPECT_EQ(level->touchesEnded, 2);
     EXPECT_FALSE(panel->getMenuButton()->isVisible());
     EXPECT_FALSE(panel->getDoneButton()->isVisible());
+    tap(384, 600);  // still scaling in: the panel takes it
+    EXPECT_EQ(level->touchesBegan, 2);
+    ASSERT_GE(waitFor([&] { return panel->isPopupOpen(); }, 1.0), 0.0);
 
-    for (const engine::Vec2 p : {engine::Vec2(384, 600), onScreen(panel->getMenuButton()), engine::Vec2(10, 10)}) {
+    for (const engine::Vec2 p : {engine::Vec2(384, 600), centre(panel->getMenuButton()), engine::Vec2(10, 10)}) {
         tap(p);
         step(1);
     }
-    EXPECT_EQ(level->touchesBegan, 3);
+    EXPECT_EQ(level->touchesBegan, 2);
     EXPECT_EQ(exitPopupIn(panel), nullptr);
 }
 

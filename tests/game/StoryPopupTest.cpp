@@ -98,8 +98,10 @@ TEST_F(StoryPopupTest, PlaceholderCharacterStillTellsTheStory) {
     ASSERT_GE(start, 0.0);
     const double ended = waitFor([&] { return !Is_Story_Popup; }, 10.0);
     EXPECT_NEAR(ended - start, 2.0, kFrameSlack);
-    const std::string voice(levelSceneRecord(LevelSceneId::Phase13_bedroomCleaning).storyValues.voice);
-    EXPECT_NEAR(firstPlayOf(audio, voice) - start, 0.5, kFrameSlack);
+    // The voice comes once the bubble has faded in (this level's bubble fades in over 0.2 s).
+    const StoryValues& v = levelSceneRecord(LevelSceneId::Phase13_bedroomCleaning).storyValues;
+    EXPECT_FLOAT_EQ(v.fadeIn, 0.2f);
+    EXPECT_NEAR(firstPlayOf(audio, std::string(v.voice)) - start, v.fadeIn, kFrameSlack);
     EXPECT_EQ(level->afterStoryCount, 1);
     EXPECT_TRUE(level->getPanel()->getDoneButton()->isVisible());
 }
@@ -166,55 +168,67 @@ TEST_F(StoryPopupTest, LateSkipAfterTheNaturalEndChangesNothing) {
 // Every level class builds as a template scene: it reports its screen name, adds the panel at its
 // z-order (buttons hidden in story scenes, shown in second scenes) and the particle layer where
 // it has one; the skip button shows in a story scene only while the story runs.
-TEST_F(StoryPopupTest, EveryLevelClassBuildsItsTemplateScene) {
-    for (const LevelSceneRecord& r : allLevelSceneRecords()) {
-        SCOPED_TRACE(std::string(r.className));
-        TearDown();
-        SetUp();
-        runScene(TemplateLevel::createScene(r.id));
-        PhaseLayer* level = runningLevel();
-        ASSERT_NE(level, nullptr);
-        EXPECT_EQ(level->getSceneId(), r.id);
-        EXPECT_EQ(hostCalls("sendScreen"), 2u);  // the level and its panel
-        bool reported = false;
-        for (const auto& call : host->calls())
-            if (call.method == "sendScreen" && call.arg.getText() == r.screenName) reported = true;
-        EXPECT_TRUE(reported) << r.screenName;
-        ASSERT_NE(level->getPanel(), nullptr);
-        EXPECT_EQ(level->getPanel()->getLocalZOrder(), r.panelZ);
-        EXPECT_EQ(level->getParticleSetup() != nullptr, r.particleZ.has_value());
-        if (r.particleZ) {
-            EXPECT_EQ(level->getParticleSetup()->getLocalZOrder(), *r.particleZ);
-        }
-        EXPECT_FLOAT_EQ(level->getScaleY(), 0.8f);
-        if (r.story == StoryKind::Template) {
-            // The sentence in the level's box, at its place in the bubble.
-            const StoryValues& v = r.storyValues;
-            engine::Label* text = level->getStoryText();
-            ASSERT_NE(text, nullptr);
-            EXPECT_EQ(text->getString(), v.sentence);
-            EXPECT_EQ(text->getDimensions(), v.textBox);
-            EXPECT_FLOAT_EQ(text->getFontSize(), v.textSize);
-            EXPECT_EQ(text->getPosition(), v.textPosition);
-            EXPECT_EQ(text->getParent(), level->getStoryBubble());
-            EXPECT_EQ(level->getStoryBubble()->getPosition(), storyBubblePosition(v));
-            EXPECT_EQ(level->getStoryBackdrop()->getOpacity(), v.backdropOpacity);
-            EXPECT_EQ(level->getStoryBackdrop()->getLocalZOrder(), v.backdropZ);
-        }
+// Every scene class, built through the scene table (its own class once it has landed, else the
+// template stand-in), has the template's values of its row.
+class EveryLevelClass : public LevelFlowTest, public ::testing::WithParamInterface<LevelSceneId> {};
 
-        EXPECT_EQ(level->getPanel()->getMenuButton()->isVisible(), r.story != StoryKind::Template);
-        bool skipSeen = false, skipWithoutStory = false;
-        for (int i = 0; i < 4 * 60; ++i) {
-            step(1);
-            const bool shown = level->getPanel()->getSkipButton()->isVisible();
-            skipSeen |= shown;
-            if (shown && !Is_Story_Popup) skipWithoutStory = true;
-        }
-        EXPECT_FALSE(skipWithoutStory);
-        EXPECT_EQ(skipSeen, r.story == StoryKind::Template);
-        EXPECT_TRUE(level->getPanel()->getDoneButton()->isVisible());
+TEST_P(EveryLevelClass, BuildsItsSceneWithTheValuesOfItsRow) {
+    const LevelSceneRecord& r = levelSceneRecord(GetParam());
+    LevelSceneFactory factory = sceneFactory(r.id);
+    ASSERT_NE(factory, nullptr);
+    runScene(factory());
+    PhaseLayer* level = runningLevel();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->getSceneId(), r.id);
+    EXPECT_EQ(hostCalls("sendScreen"), 2u);  // the level and its panel
+    bool reported = false;
+    for (const auto& call : host->calls())
+        if (call.method == "sendScreen" && call.arg.getText() == r.screenName) reported = true;
+    EXPECT_TRUE(reported) << r.screenName;
+    ASSERT_NE(level->getPanel(), nullptr);
+    EXPECT_EQ(level->getPanel()->getLocalZOrder(), r.panelZ);
+    EXPECT_EQ(level->getPanel()->getOwner(), level);
+    EXPECT_EQ(level->getParticleSetup() != nullptr, r.particleZ.has_value());
+    if (r.particleZ) {
+        EXPECT_EQ(level->getParticleSetup()->getLocalZOrder(), *r.particleZ);
     }
+    EXPECT_FLOAT_EQ(level->getScaleY(), 0.8f);
+    if (r.story == StoryKind::Template) {
+        // The sentence in the level's box, at its place in the bubble.
+        const StoryValues& v = r.storyValues;
+        engine::Label* text = level->getStoryText();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->getString(), v.sentence);
+        EXPECT_EQ(text->getDimensions(), v.textBox);
+        EXPECT_FLOAT_EQ(text->getFontSize(), v.textSize);
+        EXPECT_EQ(text->getPosition(), v.textPosition);
+        EXPECT_EQ(text->getParent(), level->getStoryBubble());
+        EXPECT_EQ(level->getStoryBubble()->getPosition(), storyBubblePosition(v));
+        EXPECT_EQ(level->getStoryBackdrop()->getOpacity(), v.backdropOpacity);
+        EXPECT_EQ(level->getStoryBackdrop()->getLocalZOrder(), v.backdropZ);
+    }
+
+    EXPECT_EQ(level->getPanel()->getMenuButton()->isVisible(), r.story != StoryKind::Template);
+    bool skipSeen = false, skipWithoutStory = false;
+    for (int i = 0; i < 4 * 60; ++i) {
+        step(1);
+        const bool shown = level->getPanel()->getSkipButton()->isVisible();
+        skipSeen |= shown;
+        if (shown && !Is_Story_Popup) skipWithoutStory = true;
+    }
+    EXPECT_FALSE(skipWithoutStory);
+    EXPECT_EQ(skipSeen, r.story == StoryKind::Template);
+    EXPECT_TRUE(level->getPanel()->getDoneButton()->isVisible());
 }
+
+INSTANTIATE_TEST_SUITE_P(AllRows, EveryLevelClass, ::testing::ValuesIn([] {
+                             std::vector<LevelSceneId> ids;
+                             for (const LevelSceneRecord& r : allLevelSceneRecords()) ids.push_back(r.id);
+                             return ids;
+                         }()),
+                         [](const ::testing::TestParamInfo<LevelSceneId>& info) {
+                             return std::string(levelSceneRecord(info.param).className);
+                         });
 
 // The level table opens the first scene of every level, also for levels whose class is not
 // written yet, and nothing outside 1 to 20.
