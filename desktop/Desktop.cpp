@@ -48,7 +48,35 @@ engine::PlatformView platformView(ViewMode m) {
     return engine::PlatformView::Headless;
 }
 
+/// "3 pictures", "1 skeleton", "0 particle files".
+std::string counted(size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 }  // namespace
+
+std::string standInSummary() {
+    using engine::StandIn;
+    using engine::standInCount;
+    size_t pictures = standInCount(StandIn::Picture), skeletons = standInCount(StandIn::Skeleton),
+           particles = standInCount(StandIn::ParticleFile), sounds = standInCount(StandIn::Sound),
+           fonts = standInCount(StandIn::Font);
+    if (pictures + skeletons + particles + sounds + fonts == 0) return "every asset was found";
+    std::string s = "stand-ins for missing or damaged assets: " + counted(pictures, "picture", "pictures") + ", " +
+                    counted(skeletons, "skeleton", "skeletons") + ", " +
+                    counted(particles, "particle file", "particle files") + ", " + counted(sounds, "sound", "sounds");
+    if (fonts) s += ", " + counted(fonts, "font", "fonts");
+    return s;
+}
+
+void DesktopRun::logStandInSummary() {
+    size_t total = 0;
+    for (auto kind : {engine::StandIn::Picture, engine::StandIn::Skeleton, engine::StandIn::ParticleFile,
+                      engine::StandIn::Sound, engine::StandIn::Font})
+        total += engine::standInCount(kind);
+    engine::platformLog(total ? engine::LogPriority::Warn : engine::LogPriority::Info, kTag, "%s",
+                        standInSummary().c_str());
+}
 
 DesktopRun::DesktopRun(Options options, bool installLog) : _options(std::move(options)), _installLog(installLog) {}
 
@@ -74,6 +102,8 @@ int DesktopRun::start() {
         }
     }
     engine::FileUtils* files = engine::FileUtils::getInstance();
+    // Each run counts its own stand-ins and warns once more about each missing asset.
+    engine::forgetLoggedOnce();
     if (!_options.dataDir.empty()) {
         if (!engine::FileUtils::createDirectories(_options.dataDir)) {
             std::fprintf(stderr, "ruduvuz: --data: cannot make the folder %s\n", _options.dataDir.c_str());
@@ -81,7 +111,10 @@ int DesktopRun::start() {
         }
         files->setWritablePath(_options.dataDir);
     }
-    if (!_options.assetDirs.empty()) files->setSearchPaths(_options.assetDirs);
+    // --assets first, then the usual places (beside the program, the XDG data folders).
+    std::vector<std::string> search = _options.assetDirs;
+    for (const std::string& dir : engine::FileUtils::defaultSearchPaths()) search.push_back(dir);
+    files->setSearchPaths(search);
 
     uint32_t seed = _options.seed
                         ? *_options.seed
@@ -90,6 +123,9 @@ int DesktopRun::start() {
     engine::platformLog(engine::LogPriority::Info, kTag, "seed %u", seed);
 
     _host = std::make_shared<DesktopHost>();
+    _host->setLeaveHandler([this] {
+        if (_platform) _platform->requestQuit();
+    });
     engine::setHost(_host);
 
     engine::PlatformConfig config;
@@ -97,6 +133,7 @@ int DesktopRun::start() {
     config.designSize = engine::Size(kDesignWidth, kDesignHeight);
     config.windowScale = _options.scale;
     config.fixedStep = _script.has_value();
+    config.fullscreen = _options.fullscreen;
     _platform = std::make_unique<engine::Platform>(config);
     if (_script) _steps.emplace(*_script, _platform->frameStep());
 
@@ -104,7 +141,7 @@ int DesktopRun::start() {
     nativeEntryPoint();
     _started = true;
     if (!_platform->start(keptGameApplication(), GameApplication::kViewTitle)) {
-        std::fprintf(stderr, "ruduvuz: the game could not start (see the log above)\n");
+        // The platform said why, in one line.
         shutdown();
         return 1;
     }
@@ -166,6 +203,7 @@ int DesktopRun::runToEnd() {
     if (!_options.screenshotFile.empty() && !p.saveScreenshot(_options.screenshotFile)) code = 1;
     engine::platformLog(engine::LogPriority::Info, kTag, "run ended after %llu frames, %.3f s",
                         static_cast<unsigned long long>(p.frames()), p.clock());
+    logStandInSummary();
     shutdown();
     return code;
 }

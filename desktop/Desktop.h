@@ -25,14 +25,19 @@ class DesktopHost;
 int runDesktop(const std::vector<std::string>& args);
 int runDesktop(int argc, char** argv);
 
+/// The line that ends a run's log: how many pictures, skeletons, particle files and sounds (and
+/// fonts, when any) were replaced by stand-ins, or "every asset was found".
+std::string standInSummary();
+
 /// One run of the game (what runDesktop does once the options are read).
 ///
 /// The clock: a window runs on real time, except with a script, when it steps by 1/60 s as
 /// headless runs always do, so a script gives the same frames everywhere. Script steps due at
 /// a time run before the first frame that starts at or after it; a picture taken at T shows
 /// the game as it stands after the frames before T. The run ends at --seconds or --frames,
-/// at `quit`, when the window is closed, or, headless with none of these, one frame after the
-/// script's last step (after 10 s without a script).
+/// at `quit`, when the window is closed, when the main menu hands the back key to the host,
+/// or, headless with none of these, one frame after the script's last step (after 10 s
+/// without a script). Its log ends with the count of stand-ins for missing assets.
 class DesktopRun {
 public:
     /// Headless runs with nothing else to end them stop after this much game time.
@@ -58,6 +63,7 @@ public:
 
 private:
     bool runDueSteps(double now);
+    void logStandInSummary();
     void shutdown();
 
     Options _options;

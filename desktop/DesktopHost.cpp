@@ -48,8 +48,12 @@ void DesktopHost::callStaticMethod(HostRole role, const std::string& method, con
         if (auto* dispatcher = engine::Director::getInstance()->getEventDispatcher())
             dispatcher->setMultiTouchEnabled(on);
     }
-    // Everything else (banner, interstitial, promotion button, home-screen popup, analytics,
-    // the back key handed over by the main menu) has nothing to show on a desktop.
+    if (role == HostRole::MainActivity && method == "getInstance" && _leave) {
+        engine::platformLog(engine::LogPriority::Info, kLogTag, "the back key on the main menu: leaving");
+        _leave();
+    }
+    // Everything else (banner, interstitial, promotion button, home-screen popup, analytics)
+    // has nothing to show on a desktop.
 }
 
 }  // namespace desktop

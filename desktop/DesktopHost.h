@@ -3,9 +3,12 @@
 // host method the bridge calls and writes each call to the log at info level as
 // "host: <method>" (with the argument after a blank when there is one). Advertising, the
 // promotion button, the home-screen popup and analytics have nothing to show on a desktop;
-// the GL view's multitouchon / multitouchoff switch the event dispatcher's multi-touch.
+// the GL view's multitouchon / multitouchoff switch the event dispatcher's multi-touch. The
+// back key the main menu hands over (the main activity's getInstance) leaves the program, as it
+// leaves the app on a phone.
 // Methods it does not know are missing, as on a host that lacks them.
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,7 +36,11 @@ public:
     /// The multi-touch switch as the game last set it (off at start).
     bool isMultiTouchOn() const { return _multiTouch; }
 
+    /// Called when the game hands the back key over to leave (the desktop run ends).
+    void setLeaveHandler(std::function<void()> handler) { _leave = std::move(handler); }
+
 private:
+    std::function<void()> _leave;
     std::atomic<bool> _multiTouch{false};
 };
 

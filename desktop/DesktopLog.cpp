@@ -21,8 +21,7 @@ std::string formatDesktopLogLine(const engine::LogLine& line) {
 }
 
 bool passesLogLevel(const engine::LogLine& line, engine::LogPriority level) {
-    engine::LogPriority p = line.platform ? line.priority : engine::LogPriority::Debug;
-    return static_cast<int>(p) >= static_cast<int>(level);
+    return static_cast<int>(line.priority) >= static_cast<int>(level);
 }
 
 engine::LogSink installDesktopLog(engine::LogPriority level, std::FILE* out) {

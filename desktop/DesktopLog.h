@@ -2,7 +2,8 @@
 // The desktop program's log: every entry of the engine log and of the platform log becomes
 // one line on standard error. Platform lines carry their priority and tag ("D/main: ..."),
 // engine lines stand as the game wrote them. Entries below the chosen level are dropped
-// (engine lines count as debug).
+// (engine lines count as debug, except the warnings: missing or damaged assets, files that
+// cannot be written).
 #include <cstdio>
 
 #include "engine/base/Log.h"

@@ -63,8 +63,10 @@ std::string usageText(const std::string& program) {
            "  --script FILE       play the timed commands in FILE (see the README)\n"
            "  --screenshot FILE   save a 768 x 1024 PNG picture of the game when the run ends\n"
            "  --seed N            seed the random source (default: from the clock)\n"
-           "  --scale F           window of 768 x 1024 times F (default: fit the screen)\n"
-           "  --log-level LEVEL   verbose, debug, info, warn or error (default debug)\n"
+           "  --scale F           window of 768 x 1024 times F (default: fit the screen;\n"
+           "                      never larger than the screen)\n"
+           "  --fullscreen        start the window full screen (F11 or Alt+Enter toggles)\n"
+           "  --log-level LEVEL   verbose, debug, info, warn or error (default info)\n"
            "  --version           print the version and exit\n"
            "  --help              print this help and exit\n";
 }
@@ -184,6 +186,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             noRender = true;
             continue;
         }
+        if (arg == "--fullscreen") {
+            o.fullscreen = true;
+            continue;
+        }
         std::string name = arg, value;
         bool inlineValue = false;
         if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -193,7 +199,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         }
         auto it = valued.find(name);
         if (it == valued.end()) {
-            if (name == "--headless" || name == "--no-render" || name == "--help" || name == "--version")
+            if (name == "--headless" || name == "--no-render" || name == "--fullscreen" || name == "--help" ||
+                name == "--version")
                 return fail(name + " takes no value");
             return fail(arg.rfind("-", 0) == 0 ? "unknown option " + arg : "unexpected argument " + arg);
         }

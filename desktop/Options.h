@@ -26,7 +26,8 @@ struct Options {
     std::string screenshotFile;          ///< --screenshot: taken after the last frame
     std::optional<uint32_t> seed;        ///< --seed; none: from the clock
     std::optional<float> scale;          ///< --scale: window size = design size x scale
-    engine::LogPriority logLevel = engine::LogPriority::Debug;
+    engine::LogPriority logLevel = engine::LogPriority::Info;
+    bool fullscreen = false;             ///< --fullscreen: the window starts full screen
 
     bool headless() const { return mode != ViewMode::Window; }
 };

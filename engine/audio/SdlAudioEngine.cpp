@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/SoundLibraryLog.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -54,12 +55,13 @@ bool SdlAudioEngine::install(const Options& options) {
 SdlAudioEngine::SdlAudioEngine(const Options& options) : _options(sanitized(options)) {}
 
 bool SdlAudioEngine::open() {
+    quietSoundLibrary();
     if (!_options.driver.empty())
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, _options.driver.c_str(), SDL_HINT_OVERRIDE);
     const int initResult = SDL_InitSubSystem(SDL_INIT_AUDIO);
     if (!_options.driver.empty()) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (initResult != 0) {
-        log("AudioEngine: cannot start SDL audio (%s); sounds are silent", SDL_GetError());
+        platformLog(LogPriority::Info, "AudioEngine", "no sound device (%s); the game plays silent", SDL_GetError());
         return false;
     }
     _audioSubsystem = true;
@@ -75,7 +77,7 @@ bool SdlAudioEngine::open() {
 
     if (Mix_OpenAudio(_options.frequency, MIX_DEFAULT_FORMAT, _options.outputChannels,
                       _options.chunkSize) != 0) {
-        log("AudioEngine: cannot open the audio device (%s); sounds are silent", mixError());
+        platformLog(LogPriority::Info, "AudioEngine", "no sound device (%s); the game plays silent", mixError());
         return false;  // the destructor undoes Mix_Init and the subsystem
     }
     _opened = true;
@@ -109,9 +111,11 @@ Mix_Chunk* SdlAudioEngine::chunkFor(const std::string& file, const std::string& 
     auto it = _chunks.find(path);
     if (it != _chunks.end()) return it->second;
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (!chunk)
-        logOnce("audio-effect:" + path, "AudioEngine: cannot load sound \"%s\" (%s); playing silence",
-                file.c_str(), mixError());
+    if (!chunk) {
+        countStandIn(StandIn::Sound, file);
+        logWarnOnce("sound:" + file, "AudioEngine: cannot load sound \"%s\" (%s); playing silence",
+                    file.c_str(), mixError());
+    }
     _chunks.emplace(path, chunk);
     return chunk;
 }
@@ -251,8 +255,9 @@ void SdlAudioEngine::doPlayBackgroundMusic(const std::string& file, const std::s
         freeMusic();
         _music = Mix_LoadMUS(path.c_str());
         if (!_music) {
-            logOnce("audio-music:" + path, "AudioEngine: cannot load music \"%s\" (%s); playing silence",
-                    file.c_str(), mixError());
+            countStandIn(StandIn::Sound, file);
+            logWarnOnce("sound:" + file, "AudioEngine: cannot load music \"%s\" (%s); playing silence",
+                        file.c_str(), mixError());
             return;
         }
         _musicPath = path;

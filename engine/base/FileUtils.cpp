@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +51,37 @@ std::string workingDir() {
     return p;
 }
 
+/// A folder named relative to the working directory made absolute (once, when it is set), so
+/// that the paths found through it stay valid whatever looks them up again.
+std::string absoluteFolder(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    std::string cwd = workingDir();
+    if (cwd.empty()) return path;
+    std::string rel = path;
+    while (rel.rfind("./", 0) == 0) {
+        rel.erase(0, 2);
+        while (!rel.empty() && rel[0] == '/') rel.erase(0, 1);
+    }
+    if (rel == ".") rel.clear();
+    return cwd + rel;
+}
+
+/// An XDG base-directory variable: only absolute entries count.
+std::vector<std::string> xdgFolders(const char* variable, const char* fallback) {
+    const char* value = std::getenv(variable);
+    std::string list = value && *value ? value : fallback;
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t colon = list.find(':', start);
+        std::string entry = list.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        if (!entry.empty() && entry[0] == '/') out.push_back(entry);
+        if (colon == std::string::npos) break;
+        start = colon + 1;
+    }
+    return out;
+}
+
 std::string homeDir() {
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/') return home;
@@ -87,11 +119,19 @@ std::string FileUtils::withSlash(std::string path) {
 
 std::vector<std::string> FileUtils::defaultSearchPaths() {
     std::vector<std::string> v;
+    auto add = [&v](const std::string& folder) {
+        if (std::find(v.begin(), v.end(), folder) == v.end()) v.push_back(folder);
+    };
     std::string exe = executableDir();
-    if (!exe.empty()) v.push_back(exe + "assets/");
-    std::string cwd = workingDir();
-    std::string local = cwd.empty() ? std::string("assets/") : cwd + "assets/";
-    if (v.empty() || v.front() != local) v.push_back(local);
+    if (!exe.empty()) add(exe + "assets/");
+    std::vector<std::string> dataHome = xdgFolders("XDG_DATA_HOME", "");
+    if (!dataHome.empty()) {
+        add(withSlash(dataHome.front()) + "ruduvuz/assets/");
+    } else if (std::string home = homeDir(); !home.empty()) {
+        add(withSlash(home) + ".local/share/ruduvuz/assets/");
+    }
+    for (const std::string& dir : xdgFolders("XDG_DATA_DIRS", "/usr/local/share/:/usr/share/"))
+        add(withSlash(dir) + "ruduvuz/assets/");
     return v;
 }
 
@@ -99,13 +139,13 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     std::lock_guard<std::mutex> lock(_mutex);
     _searchPaths.clear();
     for (auto& p : paths)
-        if (usableName(p)) _searchPaths.push_back(withSlash(p));
+        if (usableName(p)) _searchPaths.push_back(withSlash(absoluteFolder(p)));
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
     if (!usableName(path)) return;
+    std::string p = withSlash(absoluteFolder(path));
     std::lock_guard<std::mutex> lock(_mutex);
-    std::string p = withSlash(path);
     if (front)
         _searchPaths.insert(_searchPaths.begin(), p);
     else
@@ -226,7 +266,7 @@ std::string FileUtils::getStringFromFile(const std::string& filename, std::strin
 ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
     std::string text, error;
     if (!readFile(filename, text, &error)) {
-        log("property list %s; using an empty dictionary", error.c_str());
+        logWarnOnce("plist:" + filename, "property list %s; using an empty dictionary", error.c_str());
         return {};
     }
     return plistDictFromString(text, filename);
@@ -249,7 +289,7 @@ std::string FileUtils::defaultWritablePath() {
 
 void FileUtils::setWritablePath(const std::string& path) {
     std::lock_guard<std::mutex> lock(_mutex);
-    _writableOverride = usableName(path) ? withSlash(path) : std::string();
+    _writableOverride = usableName(path) ? withSlash(absoluteFolder(path)) : std::string();
 }
 
 std::string FileUtils::getWritablePath() const {

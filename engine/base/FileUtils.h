@@ -4,8 +4,12 @@
 // cap and reading property lists into value trees.
 //
 // Search path entries are folders; a relative name is tried in each, in order, and the first
-// regular file found wins. Absolute names are used as they are. By default the search path is
-// the folder "assets/" beside the executable, then "assets/" in the working directory.
+// regular file found wins. Absolute names are used as they are. A folder given relative is taken
+// from the working directory once, when it is set, so every path found through it is absolute.
+// By default the search path is the folder "assets/" beside the executable, then
+// `$XDG_DATA_HOME/ruduvuz/assets/` (else `~/.local/share/ruduvuz/assets/`), then
+// `ruduvuz/assets/` in each folder of `$XDG_DATA_DIRS` (else /usr/local/share and /usr/share);
+// only absolute XDG folders count.
 //
 // The writable path is `$XDG_DATA_HOME/ruduvuz/` (when that variable holds an absolute path),
 // else `$HOME/.local/share/ruduvuz/`, unless set with setWritablePath. It always ends with '/'
@@ -61,7 +65,8 @@ public:
     // --- writable path -----------------------------------------------------------------------
     /// The writable folder, with a trailing '/', created on demand.
     std::string getWritablePath() const;
-    /// Overrides the writable folder; an empty path returns to the default.
+    /// Overrides the writable folder (a relative one is taken from the working directory now);
+    /// an empty path returns to the default.
     void setWritablePath(const std::string& path);
     /// The default writable folder from the environment (not created).
     static std::string defaultWritablePath();

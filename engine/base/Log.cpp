@@ -103,22 +103,67 @@ std::set<std::string>& loggedKeys() {
     static std::set<std::string> seen;
     return seen;
 }
+bool firstTime(const std::string& key) {
+    std::lock_guard<std::mutex> lock(g_onceMutex);
+    return loggedKeys().insert(key).second;
+}
 }  // namespace
 
 void logOnce(const std::string& key, const char* format, ...) {
-    {
-        std::lock_guard<std::mutex> lock(g_onceMutex);
-        if (!loggedKeys().insert(key).second) return;
-    }
+    if (!firstTime(key)) return;
     va_list args;
     va_start(args, format);
     logv(format, args);
     va_end(args);
 }
 
+namespace {
+std::set<std::string>& standInNames() {
+    static std::set<std::string> names;
+    return names;
+}
+size_t g_standIns[5] = {};
+
+void warnv(const char* format, va_list args) {
+    LogLine line;
+    line.priority = LogPriority::Warn;
+    line.text = vformat(format, args);
+    emit(std::move(line));
+}
+
+}  // namespace
+
 void forgetLoggedOnce() {
     std::lock_guard<std::mutex> lock(g_onceMutex);
     loggedKeys().clear();
+    standInNames().clear();
+    for (size_t& n : g_standIns) n = 0;
+}
+
+void logWarn(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    warnv(format, args);
+    va_end(args);
+}
+
+void logWarnOnce(const std::string& key, const char* format, ...) {
+    if (!firstTime(key)) return;
+    va_list args;
+    va_start(args, format);
+    warnv(format, args);
+    va_end(args);
+}
+
+void countStandIn(StandIn kind, const std::string& name) {
+    std::lock_guard<std::mutex> lock(g_onceMutex);
+    if (standInNames().insert(std::to_string(static_cast<int>(kind)) + ":" + name).second)
+        ++g_standIns[static_cast<size_t>(kind)];
+}
+
+size_t standInCount(StandIn kind) {
+    std::lock_guard<std::mutex> lock(g_onceMutex);
+    return g_standIns[static_cast<size_t>(kind)];
 }
 
 }  // namespace engine

@@ -306,7 +306,7 @@ void UserDefault::loadLocked() {
     if (r == ReadResult::Failed) {
         // The file may well hold the player's values: it is neither moved nor written over.
         _kept = true;
-        log("settings file '%s' cannot be read (%s); it is kept as it is and this run uses default "
+        logWarn("settings file '%s' cannot be read (%s); it is kept as it is and this run uses default "
             "settings without saving them",
             _path.c_str(), why.c_str());
         return;
@@ -315,10 +315,10 @@ void UserDefault::loadLocked() {
     _values.clear();
     std::string aside = setAside(_path);
     if (aside.empty())
-        log("settings file '%s' is damaged (%s) and could not be set aside; starting with empty settings",
+        logWarn("settings file '%s' is damaged (%s) and could not be set aside; starting with empty settings",
             _path.c_str(), why.c_str());
     else
-        log("settings file '%s' is damaged (%s); set aside as '%s', starting with empty settings",
+        logWarn("settings file '%s' is damaged (%s); set aside as '%s', starting with empty settings",
             _path.c_str(), why.c_str(), aside.c_str());
 }
 
@@ -392,7 +392,7 @@ bool UserDefault::flush() {
     std::string why;
     if (!FileUtils::createDirectories(dir)) why = std::string("creating its folder: ") + std::strerror(errno);
     else if (writeFileSafely(_path, encode(_values), &why)) return true;
-    log("settings file '%s' not written (%s); the previous file is kept", _path.c_str(), why.c_str());
+    logWarn("settings file '%s' not written (%s); the previous file is kept", _path.c_str(), why.c_str());
     return false;
 }
 

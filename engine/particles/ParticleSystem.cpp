@@ -206,7 +206,8 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     if (!error.empty() || !readDictionaryFile(path, dict, error)) {
         makeEmpty();
         _definitionName = path;
-        logOnce("ParticleSystem:" + path, "ParticleSystem: cannot use particle file \"%s\": %s; it emits nothing",
+        countStandIn(StandIn::ParticleFile, plistFile);
+        logWarnOnce("ParticleSystem:" + path, "ParticleSystem: cannot use particle file \"%s\": %s; it emits nothing",
                 plistFile.c_str(), error.c_str());
         return false;
     }

@@ -34,13 +34,20 @@ Vec2 clampToDesign(const Vec2& p, const Size& design) {
     return Vec2(std::clamp(p.x, 0.f, std::max(0.f, design.width)), std::clamp(p.y, 0.f, std::max(0.f, design.height)));
 }
 
-Size windowSizeFor(const Size& design, const Size& usable, std::optional<float> scale) {
+Size windowSizeFor(const Size& design, const Size& usable, std::optional<float> scale, bool* clamped) {
+    if (clamped) *clamped = false;
     if (design.width <= 0 || design.height <= 0) return Size(1, 1);
+    const bool screenKnown = usable.width > 0 && usable.height > 0;
+    const float fit = screenKnown ? std::min(usable.width / design.width, usable.height / design.height) : 0.f;
     float s;
     if (scale && *scale > 0) {
         s = *scale;
-    } else if (usable.width > 0 && usable.height > 0) {
-        s = 0.9f * std::min(usable.width / design.width, usable.height / design.height);
+        if (screenKnown && s > fit) {
+            s = fit;
+            if (clamped) *clamped = true;
+        }
+    } else if (screenKnown) {
+        s = 0.9f * fit;
     } else {
         s = 1.f;
     }

@@ -24,7 +24,9 @@ Vec2 clampToDesign(const Vec2& p, const Size& design);
 
 /// The window size that shows the design: design x scale when a scale is given, else the
 /// largest size with the design's aspect that fits nine tenths of the usable screen area.
-/// Never below 1 x 1; without a usable area, the design size itself.
-Size windowSizeFor(const Size& design, const Size& usable, std::optional<float> scale);
+/// A scale whose window would not fit the usable area is lowered to the largest that fits
+/// (`clamped`, when given, tells whether it was). Never below 1 x 1; without a usable area,
+/// the design size (times the scale).
+Size windowSizeFor(const Size& design, const Size& usable, std::optional<float> scale, bool* clamped = nullptr);
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -20,6 +22,15 @@
 #include "engine/scene/RenderTexture.h"
 
 namespace engine {
+namespace {
+/// The smallest window: a quarter of the design size.
+constexpr float kMinimumWindowScale = 0.25f;
+
+bool hasEnv(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+}  // namespace
 
 Platform::Platform(const PlatformConfig& config) : _config(config), _input(config.designSize) {
     if (!(_config.frameStep > 0)) _config.frameStep = 1.0 / 60.0;
@@ -46,68 +57,97 @@ GLView* Platform::makeView(const std::string& title) {
             view = v;
             break;
         }
-        case PlatformView::Window: {
+        case PlatformView::Window:
             _sdlStarted = true;
-            // Fingers are fingers and the mouse is the mouse: SDL makes up neither from the other.
-            SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-            SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-            Size usable;
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-                SDL_Rect r;
-                if (SDL_GetDisplayUsableBounds(0, &r) == 0) usable = Size(float(r.w), float(r.h));
-            }
-            Size size = windowSizeFor(design, usable, _config.windowScale);
-            SDLGLView* v = SDLGLView::createWithWindow(title, size, true);
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the view holds video open while it lives
-            if (v) {
-                v->setLetterboxed(true);
-                int w = 0, h = 0;
-                SDL_GetWindowSize(v->getWindow(), &w, &h);
-                if (w > 0 && h > 0) _input.setWindowSize(Size(float(w), float(h)));
-                v->setEventHandler([this](const SDL_Event& e) { _input.handle(e); });
-            }
-            view = v;
+            view = makeWindow(title);
+            if (!view) return nullptr;  // said why
             break;
-        }
     }
-    if (!view) {
-        platformLog(LogPriority::Error, "Platform", "cannot make the %s view",
-                    _config.view == PlatformView::Window ? "window" : "offscreen");
-        return nullptr;
-    }
+    if (!view) return fail("cannot make the offscreen view: " + SDLGLView::lastError());
     director->setOpenGLView(view);
     if (view->isOpenGLReady()) {
         GLRenderer* renderer = GLRenderer::create(view);
-        if (!renderer) {
-            platformLog(LogPriority::Error, "Platform", "cannot make the GL renderer");
-            return nullptr;
-        }
+        if (!renderer) return fail("cannot make the GL renderer");
         director->setRenderer(renderer);
     }
     return view;
 }
 
+GLView* Platform::fail(const std::string& why) {
+    _error = why;
+    platformLog(LogPriority::Error, "Platform", "%s", why.c_str());
+    return nullptr;
+}
+
+GLView* Platform::makeWindow(const std::string& title) {
+    const Size& design = _config.designSize;
+    // Fingers are fingers and the mouse is the mouse: SDL makes up neither from the other.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // No display named and no driver asked for: nothing to show a window on (and the display
+    // libraries SDL would try print their own complaints first).
+    if (!hasEnv("SDL_VIDEODRIVER") && !hasEnv("DISPLAY") && !hasEnv("WAYLAND_DISPLAY"))
+        return fail("cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(std::string("cannot open a window: no display (") + SDL_GetError() + ")");
+    // Without a display SDL falls back to drivers that show nothing: a window run must not
+    // go on unseen (and, without a limit, for ever).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+        std::string why = std::string("cannot open a window: no display (SDL video driver \"") +
+                          (driver ? driver : "none") + "\")";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return fail(why);
+    }
+    Size usable;
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(0, &r) == 0) usable = Size(float(r.w), float(r.h));
+    bool clamped = false;
+    Size size = windowSizeFor(design, usable, _config.windowScale, &clamped);
+    if (clamped)
+        platformLog(LogPriority::Info, "Platform", "a window of scale %g does not fit the screen's %.0f x %.0f; %.0f x %.0f instead",
+                    double(*_config.windowScale), double(usable.width), double(usable.height), double(size.width),
+                    double(size.height));
+    SDLGLView* v = SDLGLView::createWithWindow(title, size, true);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the view holds video open while it lives
+    if (!v) return fail("cannot open a window: " + SDLGLView::lastError());
+    v->setLetterboxed(true);
+    // Small enough for any screen, large enough to tap on.
+    const Size least = windowSizeFor(design, Size(), kMinimumWindowScale);
+    SDL_SetWindowMinimumSize(v->getWindow(), int(least.width), int(least.height));
+    if (_config.fullscreen) v->setFullscreen(true);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(v->getWindow(), &w, &h);
+    if (w > 0 && h > 0) _input.setWindowSize(Size(float(w), float(h)));
+    v->setEventHandler([this](const SDL_Event& e) { _input.handle(e); });
+    return v;
+}
+
 bool Platform::start(Application* app, const std::string& title) {
     if (_started) return true;
     if (!app) {
-        platformLog(LogPriority::Error, "Platform", "no application to start");
+        fail("no application to start");
         return false;
     }
     Director* director = Director::getInstance();
     // The attributes are the application's to choose; the view makes its context with them.
     SDLGLView::setContextAttrs(app->prepareGLContext());
-    if (_config.view == PlatformView::Window && _config.openAudio) _audioOpened = SdlAudioEngine::install();
     AudioEngine::setFileResolver([](const std::string& file) {
         std::string path = FileUtils::getInstance()->fullPathForFilename(file);
-        return path.empty() ? file : path;
+        if (!path.empty()) return path;
+        countStandIn(StandIn::Sound, file);
+        logWarnOnce("sound:" + file, "AudioEngine: cannot find sound \"%s\" in the asset search path; playing silence",
+                    file.c_str());
+        return file;
     });
     if (!director->getOpenGLView() && !makeView(title)) return false;
+    if (_config.view == PlatformView::Window && _config.openAudio) _audioOpened = SdlAudioEngine::install();
     director->setFixedStep(isFixedStep());
     director->setAnimationInterval(_config.frameStep);
     AutoreleasePool::current().clear();
     _started = true;
     if (!app->finishLaunching()) {
-        platformLog(LogPriority::Error, "Platform", "the application did not finish launching");
+        fail("the application did not finish launching");
         return false;
     }
     return true;

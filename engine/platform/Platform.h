@@ -41,6 +41,8 @@ struct PlatformConfig {
     bool paceFrames = true;
     /// Window runs only: open the sound device (headless runs stay silent).
     bool openAudio = true;
+    /// Window runs only: start full screen (F11 and Alt+Enter toggle it).
+    bool fullscreen = false;
 };
 
 class Platform {
@@ -50,12 +52,17 @@ public:
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;
 
-    /// Start-up as a phone host does it (see above); the view gets the title. False, with a
-    /// log line, when the view cannot be made or the application does not launch.
+    /// Start-up as a phone host does it (see above); the view gets the title. False, with one
+    /// error line in the log (the reason, also in startError()), when the view cannot be made
+    /// or the application does not launch. A window needs a display: SDL's offscreen and dummy
+    /// video drivers are refused (the Offscreen view is for runs without one).
     bool start(Application* app, const std::string& title);
     /// Makes the view of the configured kind and gives it to the director (start() calls it
     /// when the director has no view). nullptr, with a log line, when it cannot be made.
     GLView* makeView(const std::string& title);
+
+    /// Why start() failed ("" when it did not).
+    const std::string& startError() const { return _error; }
 
     /// One frame.
     void stepFrame();
@@ -93,7 +100,11 @@ public:
     void shutdown();
 
 private:
+    GLView* fail(const std::string& why);
+    GLView* makeWindow(const std::string& title);
+
     PlatformConfig _config;
+    std::string _error;
     SdlInput _input;
     bool _sdlStarted = false;
     bool _audioOpened = false;

@@ -15,11 +15,20 @@
 #endif
 
 #include "engine/base/Log.h"
+#include "engine/platform/XErrors.h"
 
 namespace engine {
 namespace {
 GLContextAttrs g_contextAttrs;
+std::string g_lastError;
+
+bool isFullscreenKey(const SDL_KeyboardEvent& k) {
+    if (k.keysym.sym == SDLK_F11) return true;
+    return (k.keysym.sym == SDLK_RETURN || k.keysym.sym == SDLK_KP_ENTER) && (k.keysym.mod & KMOD_ALT);
+}
 }  // namespace
+
+const std::string& SDLGLView::lastError() { return g_lastError; }
 
 void SDLGLView::setContextAttrs(const GLContextAttrs& attrs) { g_contextAttrs = attrs; }
 GLContextAttrs SDLGLView::getContextAttrs() { return g_contextAttrs; }
@@ -68,16 +77,15 @@ bool SDLGLView::init(const std::string& name, const Size& frameSize, bool offscr
     _name = name;
     _offscreen = offscreen;
     int w = static_cast<int>(frameSize.width), h = static_cast<int>(frameSize.height);
-    if (w <= 0 || h <= 0) {
-        log("SDLGLView: bad frame size %d x %d", w, h);
-        return false;
-    }
+    g_lastError.clear();
+    if (w <= 0 || h <= 0) return fail("bad frame size " + std::to_string(w) + " x " + std::to_string(h));
     if (offscreen && SDL_WasInit(SDL_INIT_VIDEO) == 0) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        log("SDLGLView: cannot start SDL video: %s", SDL_GetError());
-        return false;
-    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("cannot start SDL video: ") + SDL_GetError());
     _videoInitialised = true;
+    // An X error (a context the server refuses, say) is reported, not the end of the process.
+    catchXErrors();
+    // While the window and its context are made, X errors are reported with the outcome.
+    HeldXErrors held;
 
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -98,20 +106,38 @@ bool SDLGLView::init(const std::string& name, const Size& frameSize, bool offscr
     if (offscreen) flags |= SDL_WINDOW_HIDDEN;
     if (resizable) flags |= SDL_WINDOW_RESIZABLE;
     _window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-    if (!_window) {
-        log("SDLGLView: cannot create the %s: %s", offscreen ? "offscreen surface" : "window", SDL_GetError());
-        return false;
-    }
+    if (!_window)
+        return fail(std::string("cannot create the ") + (offscreen ? "offscreen surface: " : "window: ") + SDL_GetError());
+    if (std::string early = takeXError(_window); !early.empty())
+        platformLog(LogPriority::Warn, "SDLGLView", "while making the window: %s", early.c_str());
     _context = SDL_GL_CreateContext(_window);
-    if (!_context) {
-        log("SDLGLView: cannot create a GL ES 3.0 context: %s", SDL_GetError());
-        return false;
-    }
-    SDL_GL_MakeCurrent(_window, _context);
+    std::string xError = takeXError(_window);
+    if (!_context) return fail(std::string("cannot create a GL ES 3.0 context: ") + SDL_GetError());
+    if (SDL_GL_MakeCurrent(_window, _context) != 0)
+        return fail(std::string("cannot use the GL ES 3.0 context: ") + SDL_GetError());
+    if (xError.empty()) xError = takeXError(_window);
+    if (!xError.empty()) return fail("cannot create a GL ES 3.0 context: " + xError);
     pinLoadedLibraries();
     setSwapInterval(offscreen ? 0 : 1);
     refreshFrameSize();
     return true;
+}
+
+bool SDLGLView::fail(const std::string& why) {
+    g_lastError = why;
+    log("SDLGLView: %s", why.c_str());
+    return false;
+}
+
+void SDLGLView::setFullscreen(bool on) {
+    if (!_window || _offscreen || on == _fullscreen) return;
+    if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        platformLog(LogPriority::Warn, "SDLGLView", "cannot %s full screen: %s", on ? "go" : "leave", SDL_GetError());
+        return;
+    }
+    _fullscreen = on;
+    platformLog(LogPriority::Info, "SDLGLView", "full screen %s", on ? "on" : "off");
+    refreshFrameSize();
 }
 
 void SDLGLView::refreshFrameSize() {
@@ -147,6 +173,7 @@ void SDLGLView::pollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) _shouldClose = true;
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && isFullscreenKey(e.key)) setFullscreen(!_fullscreen);
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refreshFrameSize();
         if (_handler) _handler(e);
     }

@@ -33,6 +33,14 @@ public:
     void end() override;
     void setViewName(const std::string& n) override;
 
+    /// Why the last view could not be made ("" when the last one was made).
+    static const std::string& lastError();
+
+    /// A window full screen (on the desktop's resolution) or back in its window. F11 and
+    /// Alt+Enter toggle it while events are pumped.
+    void setFullscreen(bool on);
+    bool isFullscreen() const { return _fullscreen; }
+
     bool isOffscreen() const { return _offscreen; }
     /// The user asked to close the window (or end() was called).
     bool windowShouldClose() const { return _shouldClose; }
@@ -47,11 +55,13 @@ public:
 private:
     SDLGLView() = default;
     bool init(const std::string& name, const Size& frameSize, bool offscreen, bool resizable);
+    bool fail(const std::string& why);
     void refreshFrameSize();
 
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
     bool _offscreen = false;
+    bool _fullscreen = false;
     bool _shouldClose = false;
     bool _videoInitialised = false;
     std::function<void(const SDL_Event&)> _handler;

@@ -365,13 +365,13 @@ void Image::flipVertically() {
 
 bool Image::saveToFile(const std::string& path, bool isToRGB) const {
     if (isEmpty()) {
-        log("Image: nothing to save to \"%s\"", path.c_str());
+        logWarn("Image: nothing to save to \"%s\"", path.c_str());
         return false;
     }
     std::string ext = lowerExtension(path);
     bool jpeg = ext == "jpg" || ext == "jpeg";
     if (!jpeg && ext != "png") {
-        log("Image: cannot save \"%s\": only .png, .jpg and .jpeg are written", path.c_str());
+        logWarn("Image: cannot save \"%s\": only .png, .jpg and .jpeg are written", path.c_str());
         return false;
     }
     std::error_code ec;
@@ -406,7 +406,7 @@ bool Image::saveToFile(const std::string& path, bool isToRGB) const {
     if (!(jpeg ? encodeJpeg(pixels, _width, _height, bytes, why)
                : encodePng(pixels, _width, _height, rgb, bytes, why)) ||
         !writeFileSafely(path, bytes, &why)) {
-        log("Image: cannot save \"%s\": %s", path.c_str(), why.c_str());
+        logWarn("Image: cannot save \"%s\": %s", path.c_str(), why.c_str());
         return false;
     }
     return true;

@@ -53,8 +53,9 @@ std::string TextureCache::keyFor(const std::string& nameOrPath) const {
 }
 
 Texture2D* TextureCache::placeholderFor(const std::string& name, const std::string& key, const std::string& reason) {
+    countStandIn(StandIn::Picture, name);
     if (_loggedNames.insert(name).second)
-        log("TextureCache: cannot load picture \"%s\" (%s); drawing a placeholder", name.c_str(), reason.c_str());
+        logWarn("TextureCache: cannot load picture \"%s\" (%s); drawing a placeholder", name.c_str(), reason.c_str());
     // The picture of a name is made once (its text is rasterised), even when its texture is
     // dropped between scenes and asked for again.
     RefPtr<Image>& picture = _placeholderPictures[name];

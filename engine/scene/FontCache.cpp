@@ -196,11 +196,12 @@ std::string FontCache::resolveFile(const std::string& fontFile) {
     } else {
         auto [family, bold] = familyOfFile(fontFile);
         result = fallbackFor(family.empty() ? kDefaultFamily : family, bold);
+        countStandIn(StandIn::Font, fontFile);
         if (result.empty())
-            log("Label: font \"%s\" %s and no other font can be used; the text is not drawn", fontFile.c_str(),
+            logWarn("Label: font \"%s\" %s and no other font can be used; the text is not drawn", fontFile.c_str(),
                 reason.c_str());
         else
-            log("Label: font \"%s\" %s; using \"%s\"", fontFile.c_str(), reason.c_str(), result.c_str());
+            logWarn("Label: font \"%s\" %s; using \"%s\"", fontFile.c_str(), reason.c_str(), result.c_str());
     }
     _resolved[key] = result;
     return result;

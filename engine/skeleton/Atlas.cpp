@@ -297,13 +297,13 @@ Atlas* Atlas::createFromFile(const std::string& path, AtlasTextureLoader loader)
     std::string text, error;
     FileUtils* files = FileUtils::getInstance();
     if (!files->readFile(path, text, &error)) {
-        logOnce("atlas:" + path, "Atlas: cannot read %s", error.c_str());
+        logWarnOnce("atlas:" + path, "Atlas: cannot read %s", error.c_str());
         return nullptr;
     }
     // page images are looked for beside the atlas file that was found
     std::string dir = directoryOf(files->fullPathForFilename(path));
     Atlas* atlas = createFromText(text, dir, std::move(loader), &error, path);
-    if (!atlas) logOnce("atlas:" + path, "Atlas: damaged atlas \"%s\": %s", path.c_str(), error.c_str());
+    if (!atlas) logWarnOnce("atlas:" + path, "Atlas: damaged atlas \"%s\": %s", path.c_str(), error.c_str());
     return atlas;
 }
 

@@ -703,24 +703,27 @@ SkeletonData* SkeletonJson::readSkeletonDataFile(const std::string& path) {
         // the atlas could not be read (and said so): the skeleton is not read without it
         _error = "no atlas to take the attachments from";
         _warnings.clear();
-        logOnce("skeleton:" + path, "SkeletonJson: \"%s\" not read: %s", path.c_str(), _error.c_str());
+        countStandIn(StandIn::Skeleton, path);
+        logWarnOnce("skeleton:" + path, "SkeletonJson: \"%s\" not read: %s", path.c_str(), _error.c_str());
         return nullptr;
     }
     if (!FileUtils::getInstance()->readFile(path, text, &error)) {
         _error = error;
         _warnings.clear();
-        logOnce("skeleton:" + path, "SkeletonJson: cannot read %s", error.c_str());
+        countStandIn(StandIn::Skeleton, path);
+        logWarnOnce("skeleton:" + path, "SkeletonJson: cannot read %s", error.c_str());
         return nullptr;
     }
     SkeletonData* data = readSkeletonData(text, path);
     if (!data) {
-        logOnce("skeleton:" + path, "SkeletonJson: damaged skeleton \"%s\": %s", path.c_str(), _error.c_str());
+        countStandIn(StandIn::Skeleton, path);
+        logWarnOnce("skeleton:" + path, "SkeletonJson: damaged skeleton \"%s\": %s", path.c_str(), _error.c_str());
         return nullptr;
     }
     if (!_warnings.empty()) {
         std::string all;
         for (auto& w : _warnings) all += (all.empty() ? "" : "; ") + w;
-        logOnce("skeleton-skipped:" + path, "SkeletonJson: \"%s\": left out %s", path.c_str(), all.c_str());
+        logWarnOnce("skeleton-skipped:" + path, "SkeletonJson: \"%s\": left out %s", path.c_str(), all.c_str());
     }
     return data;
 }

@@ -70,6 +70,7 @@ SkeletonNode* SkeletonNode::createWithFile(const std::string& skeletonFile, cons
                                            float scale) {
     Atlas* atlas = Atlas::createFromFile(atlasFile);
     if (!atlas) {
+        countStandIn(StandIn::Skeleton, skeletonFile);
         auto* n = new SkeletonNode();
         n->initWithData(nullptr, false, atlasFile);
         n->autorelease();
@@ -84,7 +85,8 @@ SkeletonNode* SkeletonNode::createWithFile(const std::string& skeletonFile, Atla
     if (atlas) {
         data = SkeletonJson(AtlasAttachmentLoader::create(atlas)).setScale(scale).readSkeletonDataFile(skeletonFile);
     } else {
-        logOnce("skeleton-no-atlas:" + skeletonFile, "SkeletonNode: no atlas for \"%s\"", skeletonFile.c_str());
+        countStandIn(StandIn::Skeleton, skeletonFile);
+        logWarnOnce("skeleton-no-atlas:" + skeletonFile, "SkeletonNode: no atlas for \"%s\"", skeletonFile.c_str());
     }
     n->initWithData(data, true, skeletonFile);
     n->_atlas = atlas;

@@ -46,16 +46,83 @@ protected:
     testsupport::LogCapture logs;
 };
 
-TEST_F(Files, DefaultSearchPathIsAssetsBesideTheExecutableThenInTheWorkingDirectory) {
+std::string executableFolder() {
     char exe[4096];
     ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    ASSERT_GT(n, 0);
-    std::string exeDir = std::filesystem::path(std::string(exe, n)).parent_path().string() + "/";
-    std::string cwd = std::filesystem::current_path().string() + "/";
-    auto paths = files()->getSearchPaths();
-    ASSERT_FALSE(paths.empty());
-    EXPECT_EQ(paths.front(), exeDir + "assets/");
-    EXPECT_EQ(paths.back(), cwd + "assets/");
+    return n > 0 ? std::filesystem::path(std::string(exe, size_t(n))).parent_path().string() + "/" : std::string();
+}
+
+// Beside the program, then the XDG data home, then each XDG data folder; relative XDG entries
+// do not count, and unset variables mean their documented defaults.
+TEST_F(Files, DefaultSearchPathIsBesideTheProgramThenTheXdgDataFolders) {
+    const std::string exeDir = executableFolder();
+    ASSERT_FALSE(exeDir.empty());
+    ScopedEnv home("HOME", dir.file("user").c_str());
+    struct Case {
+        const char* dataHome;  // nullptr: unset
+        const char* dataDirs;
+        std::vector<std::string> after;  // the folders after the one beside the program
+    } cases[] = {
+        {nullptr, nullptr,
+         {dir.file("user/.local/share/ruduvuz/assets/"), "/usr/local/share/ruduvuz/assets/",
+          "/usr/share/ruduvuz/assets/"}},
+        {"", "", {dir.file("user/.local/share/ruduvuz/assets/"), "/usr/local/share/ruduvuz/assets/",
+                  "/usr/share/ruduvuz/assets/"}},
+        {"relative/data", "/opt/a/:relative::/opt/b",
+         {dir.file("user/.local/share/ruduvuz/assets/"), "/opt/a/ruduvuz/assets/", "/opt/b/ruduvuz/assets/"}},
+        {"/srv/me", "/opt/a:/srv/me/../me2", {"/srv/me/ruduvuz/assets/", "/opt/a/ruduvuz/assets/",
+                                              "/srv/me/../me2/ruduvuz/assets/"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dataHome ? c.dataHome : "(unset)") + " | " + (c.dataDirs ? c.dataDirs : "(unset)"));
+        ScopedEnv dataHome("XDG_DATA_HOME", c.dataHome);
+        ScopedEnv dataDirs("XDG_DATA_DIRS", c.dataDirs);
+        std::vector<std::string> wanted = {exeDir + "assets/"};
+        wanted.insert(wanted.end(), c.after.begin(), c.after.end());
+        EXPECT_EQ(FileUtils::defaultSearchPaths(), wanted);
+    }
+}
+
+TEST_F(Files, AssetsAreFoundInTheXdgFoldersInTheirOrder) {
+    ScopedEnv dataHome("XDG_DATA_HOME", dir.file("home").c_str());
+    ScopedEnv dataDirs("XDG_DATA_DIRS", (dir.file("first") + ":" + dir.file("second")).c_str());
+    dir.write("home/ruduvuz/assets/all.png", "home");
+    dir.write("first/ruduvuz/assets/all.png", "first");
+    dir.write("second/ruduvuz/assets/all.png", "second");
+    dir.write("first/ruduvuz/assets/two.png", "first");
+    dir.write("second/ruduvuz/assets/two.png", "second");
+    dir.write("second/ruduvuz/assets/last.png", "second");
+    files()->setSearchPaths(FileUtils::defaultSearchPaths());
+    for (auto [name, from] : {std::pair{"all.png", "home"}, {"two.png", "first"}, {"last.png", "second"}}) {
+        EXPECT_EQ(files()->getStringFromFile(name), from) << name;
+        EXPECT_EQ(files()->fullPathForFilename(name), dir.file(std::string(from) + "/ruduvuz/assets/" + name));
+    }
+    EXPECT_EQ(files()->fullPathForFilename("none.png"), "");
+}
+
+// A folder named relative to the working directory is taken from it when it is set: what is
+// found through it is an absolute path, valid whatever looks it up again.
+TEST_F(Files, RelativeFoldersAreTakenFromTheWorkingDirectoryOnce) {
+    dir.write("assets1/pic.png", "picture");
+    const std::string cwd = std::filesystem::current_path().string();
+    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+    for (const char* form : {"assets1", "./assets1", "assets1/", "./assets1/"}) {
+        SCOPED_TRACE(form);
+        files()->setSearchPaths({form});
+        EXPECT_EQ(files()->getSearchPaths(), std::vector<std::string>{dir.file("assets1/")});
+        std::string full = files()->fullPathForFilename("pic.png");
+        EXPECT_EQ(full, dir.file("assets1/pic.png"));
+        EXPECT_TRUE(files()->isFileExist(full));
+        files()->setSearchPaths({});
+        files()->addSearchPath(form);
+        EXPECT_EQ(files()->getSearchPaths(), std::vector<std::string>{dir.file("assets1/")});
+    }
+    files()->setWritablePath("data1");
+    EXPECT_EQ(files()->getWritablePath(), dir.file("data1/"));
+    ASSERT_EQ(::chdir(cwd.c_str()), 0);
+    // Moving away afterwards changes nothing.
+    EXPECT_EQ(files()->fullPathForFilename("pic.png"), dir.file("assets1/pic.png"));
+    EXPECT_EQ(files()->getWritablePath(), dir.file("data1/"));
 }
 
 TEST_F(Files, RelativeNamesAreLookedUpInSearchOrder) {

@@ -56,6 +56,24 @@ TEST(Letterbox, WindowSizeFitsTheScreenOrFollowsTheScale) {
     EXPECT_EQ(windowSizeFor(kDesign, Size(3840, 2160), std::nullopt), Size(1458, 1944));
     EXPECT_EQ(windowSizeFor(kDesign, Size(1920, 1080), 0.5f), Size(384, 512));
     EXPECT_EQ(windowSizeFor(kDesign, Size(0, 0), std::nullopt), kDesign);
+    // A scale too large for the screen is lowered to the largest window that fits it.
+    struct Case {
+        Size usable;
+        float scale;
+        Size window;
+        bool clamped;
+    } cases[] = {
+        {Size(1920, 1080), 2.f, Size(810, 1080), true},
+        {Size(1920, 1080), 1.f, Size(768, 1024), false},
+        {Size(1280, 1024), 1.f, Size(768, 1024), false},  // exactly fits
+        {Size(600, 2000), 1.f, Size(600, 800), true},      // too narrow
+        {Size(0, 0), 2.f, Size(1536, 2048), false},        // screen unknown: as asked
+    };
+    for (const Case& c : cases) {
+        bool clamped = !c.clamped;
+        EXPECT_EQ(windowSizeFor(kDesign, c.usable, c.scale, &clamped), c.window) << c.usable.width << " x " << c.scale;
+        EXPECT_EQ(clamped, c.clamped) << c.usable.width << " x " << c.scale;
+    }
 }
 
 class TracedApp : public Application {

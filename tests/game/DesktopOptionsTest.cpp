@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/Desktop.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/DesktopLog.h"
 #include "desktop/Options.h"
@@ -21,7 +22,7 @@ TEST(DesktopOptions, ReadsEveryOption) {
     testsupport::TempDir dir;
     std::string shot = dir.path() + "/out.png";
     ParseResult r = parseOptions({"--assets", dir.path(), "--assets=" + dir.path() + "/", "--data", dir.path() + "/data",
-                                  "--headless", "--seconds", "2.5", "--frames=90", "--script", "s.txt", "--screenshot",
+                                  "--headless", "--fullscreen", "--seconds", "2.5", "--frames=90", "--script", "s.txt", "--screenshot",
                                   shot, "--seed", "4294967295", "--scale", "0.5", "--log-level", "WARN"});
     ASSERT_EQ(r.action, ParseResult::Action::Run) << r.output;
     const Options& o = r.options;
@@ -35,11 +36,14 @@ TEST(DesktopOptions, ReadsEveryOption) {
     EXPECT_EQ(o.seed, 4294967295u);
     EXPECT_EQ(o.scale, 0.5f);
     EXPECT_EQ(o.logLevel, engine::LogPriority::Warn);
+    EXPECT_TRUE(o.fullscreen);
 
     ParseResult none = parseOptions({});
     EXPECT_EQ(none.action, ParseResult::Action::Run);
     EXPECT_EQ(none.options.mode, ViewMode::Window);
     EXPECT_FALSE(none.options.seed);
+    EXPECT_FALSE(none.options.fullscreen);
+    EXPECT_EQ(none.options.logLevel, engine::LogPriority::Info);
     EXPECT_EQ(parseOptions({"--headless", "--no-render"}).options.mode, ViewMode::NoRender);
 }
 
@@ -48,7 +52,7 @@ TEST(DesktopOptions, HelpAndVersionExitAtOnce) {
     EXPECT_EQ(help.action, ParseResult::Action::Exit);
     EXPECT_EQ(help.exitCode, 0);
     for (const char* opt : {"--assets", "--data", "--headless", "--no-render", "--seconds", "--frames", "--script",
-                            "--screenshot", "--seed", "--scale", "--log-level", "--version", "--help"})
+                            "--screenshot", "--seed", "--scale", "--fullscreen", "--log-level", "--version", "--help"})
         EXPECT_NE(help.output.find(opt), std::string::npos) << opt;
     ParseResult version = parseOptions({"--version"});
     EXPECT_EQ(version.action, ParseResult::Action::Exit);
@@ -78,6 +82,7 @@ TEST(DesktopOptions, BadOptionsPrintTheReasonAndUsageAndExitTwo) {
         {{"--screenshot", dir.path() + "/out.jpg"}, "must be a .png file"},
         {{"--no-render", "--screenshot", dir.path() + "/out.png"}, "--no-render does not draw"},
         {{"--headless=yes"}, "--headless takes no value"},
+        {{"--fullscreen=1"}, "--fullscreen takes no value"},
     };
     for (const Case& c : cases) {
         ParseResult r = parseOptions(c.args);
@@ -221,6 +226,9 @@ TEST(DesktopLog, OneLinePerEntryWithPriorityAndTagOfPlatformLines) {
     EXPECT_FALSE(passesLogLevel(info, engine::LogPriority::Warn));
     EXPECT_TRUE(passesLogLevel(game, engine::LogPriority::Debug));
     EXPECT_FALSE(passesLogLevel(game, engine::LogPriority::Info));
+    engine::LogLine missing{false, engine::LogPriority::Warn, "", "TextureCache: cannot load picture \"a.png\""};
+    EXPECT_TRUE(passesLogLevel(missing, engine::LogPriority::Warn));
+    EXPECT_EQ(formatDesktopLogLine(missing), "TextureCache: cannot load picture \"a.png\"");
 }
 
 TEST(DesktopLog, SinkWritesWholeLinesAtTheLevel) {
@@ -230,13 +238,31 @@ TEST(DesktopLog, SinkWritesWholeLinesAtTheLevel) {
     engine::log("dropped: engine lines count as debug");
     engine::platformLog(engine::LogPriority::Debug, "main", "dropped too");
     engine::platformLog(engine::LogPriority::Warn, "GLRenderer", "kept %d", 1);
+    engine::logWarn("TextureCache: cannot load picture \"%s\"", "a.png");
     engine::setLogSink(std::move(previous));
     engine::setLogLevel(engine::LogPriority::Debug);
     std::rewind(f);
     char buf[256] = {};
     size_t n = std::fread(buf, 1, sizeof buf - 1, f);
     std::fclose(f);
-    EXPECT_EQ(std::string(buf, n), "W/GLRenderer: kept 1\n");
+    EXPECT_EQ(std::string(buf, n), "W/GLRenderer: kept 1\nTextureCache: cannot load picture \"a.png\"\n");
+}
+
+TEST(DesktopLog, TheSummaryCountsEachStandInOnceByKind) {
+    using engine::StandIn;
+    engine::forgetLoggedOnce();
+    EXPECT_EQ(desktop::standInSummary(), "every asset was found");
+    for (const char* name : {"a.png", "b.png", "a.png"}) engine::countStandIn(StandIn::Picture, name);
+    engine::countStandIn(StandIn::Skeleton, "a.json");
+    engine::countStandIn(StandIn::Sound, "a.png");  // a name of another kind counts there
+    EXPECT_EQ(desktop::standInSummary(),
+              "stand-ins for missing or damaged assets: 2 pictures, 1 skeleton, 0 particle files, 1 sound");
+    engine::countStandIn(StandIn::Font, "Marker Felt.ttf");
+    engine::countStandIn(StandIn::ParticleFile, "fx.plist");
+    EXPECT_EQ(desktop::standInSummary(),
+              "stand-ins for missing or damaged assets: 2 pictures, 1 skeleton, 1 particle file, 1 sound, 1 font");
+    engine::forgetLoggedOnce();
+    EXPECT_EQ(desktop::standInSummary(), "every asset was found");
 }
 
 // --- the desktop host ------------------------------------------------------------------------------

@@ -148,7 +148,9 @@ TEST_F(KitHint, DirectionalHandLoopsItsTimeline) {
             at(loop + s.t);
             EXPECT_NEAR(hand->getPositionX(), s.x, 0.1f);
             EXPECT_NEAR(hand->getPositionY(), 200, 0.01f);
-            if (s.opacity >= 0) EXPECT_NEAR(hand->getOpacity(), s.opacity, 1);
+            if (s.opacity >= 0) {
+                EXPECT_NEAR(hand->getOpacity(), s.opacity, 1);
+            }
         }
     }
     EXPECT_EQ(hand->getNumberOfRunningActions(), 1u);

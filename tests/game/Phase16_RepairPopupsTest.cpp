@@ -292,7 +292,9 @@ TEST_F(RepairPopupTest, PartsGoOnTheirShadowsInOrderAndWrongDropsSaySo) {
         SCOPED_TRACE("part " + std::to_string(p + 1));
         EXPECT_EQ(hint(), hints[p]);
         for (int q = p + 1; q < 5; ++q) EXPECT_FALSE(grabs(popup().parts[q])) << "waiting part " << q + 1;
-        if (p > 0) EXPECT_FALSE(grabs(popup().parts[p - 1])) << "placed";
+        if (p > 0) {
+            EXPECT_FALSE(grabs(popup().parts[p - 1])) << "placed";
+        }
 
         // Dropped inside the picture, short of the shadow: a wrong-choice voice; outside: none.
         const size_t before = wrongVoices();
@@ -314,7 +316,9 @@ TEST_F(RepairPopupTest, PartsGoOnTheirShadowsInOrderAndWrongDropsSaySo) {
         EXPECT_EQ(popup().partsPlaced, p + 1);
         EXPECT_EQ(popup().parts[p]->getPosition(), placed[p]);
         EXPECT_EQ(popup().parts[p]->getOpacity(), 250);
-        if (p < 4) EXPECT_EQ(popup().parts[p + 1]->getOpacity(), 255);
+        if (p < 4) {
+            EXPECT_EQ(popup().parts[p + 1]->getOpacity(), 255);
+        }
     }
     EXPECT_EQ(plays("Put it on its shadow.mp3"), 4u) << "part 1 was taken four times";
     expectFinished();
