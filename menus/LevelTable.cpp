@@ -6,6 +6,7 @@
 #include "menus/LevelScreen.h"
 #include "menus/LevelValues.h"
 #include "menus/TemplateLevel.h"
+#include "levels/makeover/Phase10_DressupView.h"
 #include "levels/makeover/Phase5_MakeupView.h"
 #include "levels/morning/P2_TeethBrush.h"
 #include "levels/morning/Phase2_BreakFast.h"
@@ -30,7 +31,7 @@ constexpr std::array<LevelSceneFactory, kLevelSceneCount> kSceneTable = {
     &TemplateLevel::createSceneOf<Id::NailPaint_Feet_Main>,           // 7
     &TemplateLevel::createSceneOf<Id::ManiCure>,                      // 8
     &TemplateLevel::createSceneOf<Id::NailPaint_Hand_Main>,           // 9
-    &TemplateLevel::createSceneOf<Id::Phase10_DressupView>,           // 10
+    &Phase10_DressupView::createScene,                                // 10
     &TemplateLevel::createSceneOf<Id::Phase11_PhotoShoot>,            // 11
     &TemplateLevel::createSceneOf<Id::Phase12_FindDairy>,             // 12
     &TemplateLevel::createSceneOf<Id::Phase13_bedroomCleaning>,       // 13

@@ -18,6 +18,7 @@
 // A level derives from MakeoverLevel, gives its categories in a table (`MakeoverRules`), and
 // answers the hooks below: its category buttons, the hue sprite of a category, the slider rule
 // on a category change, how a category's items are shown.
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -102,6 +103,30 @@ void rest(engine::Node* node, float restRotation);
 /// A shine's twinkle, forever: wait 0.5-1 s, fade in over 1-2 s, fade out over 1-1.5 s (fresh
 /// random numbers per shine). Starting it again replaces the one running.
 void twinkle(engine::Sprite* shine);
+/// Thumbnails of a category rest; the chosen one (when in range) wiggles.
+void markChosen(std::span<engine::Sprite* const> thumbs, int chosen, float restRotation);
+
+// --- the heroine's layers ----------------------------------------------------------------------------
+/// A layer of the heroine: where it stands in the body's space and its z-order there.
+struct BodyPart {
+    engine::Vec2 at;
+    int z;
+};
+engine::Sprite* bodyPart(engine::Sprite* body, const std::string& picture, const BodyPart& part);
+SpriteWithHue* hueBodyPart(engine::Sprite* body, const std::string& picture, const BodyPart& part);
+/// The sprite shows the picture and is visible.
+void show(engine::Sprite* sprite, const std::string& picture);
+/// An accessory and its shine shown with their pictures, the shine twinkling.
+void showWithShine(engine::Sprite* item, engine::Sprite* shine, const std::string& picture,
+                   const std::string& shinePicture);
+
+// --- the panels ----------------------------------------------------------------------------------------
+/// A page arrow answers at full opacity only.
+inline constexpr uint8_t kArrowOff = 150;
+inline constexpr uint8_t kArrowOn = 255;
+/// A page's buttons or thumbnails grow to full size in this time.
+inline constexpr float kPageScaleSeconds = 0.1f;
+
 /// "name===index" and "name==value" as the levels log them.
 std::string putOnLogLine(Choice c, int index);
 std::string hueLogLine(Choice c, float value);
@@ -204,6 +229,13 @@ protected:
     void resetHueForNewItem(int category, bool showTheSlider = true);
     /// The small burst of an item put on, at a point of the level.
     void toolBurst(const engine::Vec2& point);
+
+    /// A hit on a node in a space; a node squeezed to nothing or hidden is never hit (only the
+    /// shown page of a panel answers).
+    static bool hits(const engine::Vec2& point, engine::Node* node, engine::Node* space);
+    /// A page arrow hit while it is on (opacity 255) and still: locks input for 1 s and plays
+    /// the tap sound. The caller moves the page.
+    bool tapArrow(engine::Sprite* arrow, engine::Node* space, const engine::Vec2& point);
 
     void setCurrentItem(int item) { _currentItem = item; }
     void setCurrentCategory(int category) { _currentCategory = category; }

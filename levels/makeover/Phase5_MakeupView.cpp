@@ -63,10 +63,6 @@ constexpr float kThumbSlotX[Phase5_MakeupView::kThumbsPerPage] = {160.f, 310.f, 
 constexpr float kThumbLowY = 50.f, kThumbHighY = 70.f;
 
 // The body's children: position in the body's space and z-order.
-struct BodyPart {
-    Vec2 at;
-    int z;
-};
 constexpr BodyPart kFace{{336, 471}, 1};
 constexpr BodyPart kEyeWhites{{334, 632}, -1};
 constexpr BodyPart kEyeballs{{334, 631}, -1};
@@ -87,24 +83,6 @@ constexpr BodyPart kLips{{335, 495}, 2};
 // Burst heights before the tall-screen offset comes off (x as given).
 constexpr Vec2 kBurstBase[Phase5_MakeupView::kCategories] = {{374, 740}, {392, 547}, {357, 646}, {357, 646}, {361, 537},
                                                              {395, 570}, {371, 414}, {386, 821}, {372, 406}};
-
-Sprite* bodyPart(Sprite* body, const std::string& picture, const BodyPart& part) {
-    return createSprite(body, picture, part.at, part.z);
-}
-
-SpriteWithHue* hueBodyPart(Sprite* body, const std::string& picture, const BodyPart& part) {
-    SpriteWithHue* sprite = SpriteWithHue::create(picture);
-    if (!sprite || !body) return sprite;
-    sprite->setPosition(part.at);
-    body->addChild(sprite, part.z);
-    return sprite;
-}
-
-void show(Sprite* sprite, const std::string& picture) {
-    if (!sprite) return;
-    sprite->setTexture(picture);
-    sprite->setVisible(true);
-}
 
 }  // namespace
 
@@ -325,15 +303,10 @@ void Phase5_MakeupView::ChangeSidePanel() {
 
 // --- items on the heroine ---------------------------------------------------------------------------------
 
-void Phase5_MakeupView::markChosenThumb(int c, int i) {
-    for (Sprite* thumb : _thumbs[c]) rest(thumb, kThumbRest);
-    if (valid(c, i)) wiggle(_thumbs[c][i], kThumbRest);
-}
+void Phase5_MakeupView::markChosenThumb(int c, int i) { markChosen(_thumbs[c], i, kThumbRest); }
 
 void Phase5_MakeupView::showAccessory(Sprite* item, Sprite* shine, int c, int i) {
-    show(item, itemPicture(c, i));
-    show(shine, shinePicture(c, i));
-    twinkle(shine);
+    showWithShine(item, shine, itemPicture(c, i), shinePicture(c, i));
 }
 
 void Phase5_MakeupView::ApplyItemOnCharacter() {
@@ -422,19 +395,6 @@ void Phase5_MakeupView::setDefaultSelection() {
 }
 
 // --- touches ------------------------------------------------------------------------------------------------
-
-bool Phase5_MakeupView::hits(const Vec2& point, Node* node, Node* space) {
-    if (!node || !node->isVisible() || node->getScaleX() == 0.f || node->getScaleY() == 0.f) return false;
-    return isObjectIntersect(point, node, space);
-}
-
-bool Phase5_MakeupView::tapArrow(Sprite* arrow, Node* space, const Vec2& point) {
-    if (arrow->getOpacity() != kArrowOn || arrow->getNumberOfRunningActions() > 0 || !hits(point, arrow, space))
-        return false;
-    lockInput(kArrowLock);
-    TapSound();
-    return true;
-}
 
 bool Phase5_MakeupView::onTouchBegan(Touch*, Event*) {
     // The template has refused the touch already while the story runs or the popup opens.

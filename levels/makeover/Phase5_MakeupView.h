@@ -39,9 +39,9 @@ public:
     static constexpr float kEyeFollow = 0.0075f;
     static constexpr float kStripShift = 150.f;
     static constexpr float kStripShiftSeconds = 0.2f;
-    static constexpr float kPageScaleSeconds = 0.1f;
-    static constexpr uint8_t kArrowOff = 150;
-    static constexpr uint8_t kArrowOn = 255;
+    static constexpr float kPageScaleSeconds = makeover::kPageScaleSeconds;
+    static constexpr uint8_t kArrowOff = makeover::kArrowOff;
+    static constexpr uint8_t kArrowOn = makeover::kArrowOn;
     static constexpr engine::Vec2 kSliderPosition{737.f, 588.f};
     /// Earrings drawn under the hair for these hairstyles, else over it.
     static constexpr int kEarringOverHairZ = 5;
@@ -134,9 +134,6 @@ private:
     void putOn(int c, int i);
     /// The heroine shows item i of category c (pictures, shown, shine twinkling).
     void wear(int c, int i);
-    /// A hit among a row of nodes in a space (nodes squeezed to nothing are never hit).
-    static bool hits(const engine::Vec2& point, engine::Node* node, engine::Node* space);
-    bool tapArrow(engine::Sprite* arrow, engine::Node* space, const engine::Vec2& point);
 
     engine::Sprite* _background = nullptr;
     engine::Sprite* _light = nullptr;
