@@ -173,14 +173,15 @@ TEST_F(Phase10Test, NothingAnswersDuringTheFirstFourSecondsNotEvenTheSkipButton)
     ASSERT_NE(level, nullptr);
     SettingPanel* panel = level->getPanel();
     ASSERT_GE(waitFor([level] { return level->isStoryRunning(); }, 2.0), 0.0);
-    stepTo(3.5);
+    stepTo(3.4);
     EXPECT_TRUE(level->isAllInputLocked());
     tapNode(panel->getSkipButton());
+    advance(0.3);
     EXPECT_TRUE(level->isStoryRunning());
-    stepTo(4.0 + testsupport::kSlack);
-    EXPECT_FALSE(level->isAllInputLocked());
-    tapNode(panel->getSkipButton());
-    EXPECT_FALSE(level->isStoryRunning());
+    const double opened = waitFor([level] { return !level->isAllInputLocked(); }, 1.0);
+    EXPECT_NEAR(opened, 4.0, testsupport::kSlack);
+    tapNode(panel->getSkipButton());  // it skips after its bounce
+    EXPECT_GE(waitFor([level] { return !level->isStoryRunning(); }, SettingPanel::kButtonDelay + 0.1), 0.0);
     step(1);
     EXPECT_TRUE(level->isSliderShown());
 }
@@ -429,8 +430,8 @@ TEST_F(Phase10Test, DressNecklacePursePositionsAndBurstPoints) {
     chooseItem(level, 1, 0);
     EXPECT_EQ(SetDress, -1);
     EXPECT_EQ(level->getItem(1)->getPosition(), Vec2(183, 314));
-    chooseItem(level, 3, 4);
-    chooseItem(level, 3, 4);
+    chooseItem(level, 3, 4);  // worn: off
+    EXPECT_EQ(SetNeckless, -1);
     EXPECT_EQ(level->getItem(3)->getPosition(), Vec2(158, 687));
     struct Point {
         int c;
@@ -643,14 +644,17 @@ TEST_F(Phase10Test, EachSparkleTwinklesOncePerItsOwnPeriodAndADressChangeKeepsTh
             for (int k : kWatched) {
                 const engine::TrackEntry* e = level->getSparkle(k)->getCurrent(Level10::kSparkleTrack);
                 if (!e) continue;
+                // A new "Star" starts its track time again from 0.
                 const float t = e->getTrackTime();
-                if (!lastTime.contains(k) || t < lastTime[k]) starts[k].push_back(now());
+                if (lastTime.contains(k) && t < lastTime[k]) starts[k].push_back(now());
                 lastTime[k] = t;
             }
         }
     };
+    openCategory(level, 1);
     watch(5.0);
     tapNode(level->getThumb(1, 2));  // a dress change moves sparkles 0 to 29
+    ASSERT_EQ(SetDress, 2);
     watch(6.0);
     std::set<long> periods;
     for (int k : kWatched) {
@@ -670,13 +674,17 @@ TEST_F(Phase10Test, AStarLongerThanThePeriodQueuesOnlyOneMore) {
     assets->writeSkeleton("skeleton", {{"Star", 7.0f}});
     Level10* level = startLevel10();
     ASSERT_NE(level, nullptr);
-    advance(12.0);
-    for (int k : {0, 30, 54}) {
-        const engine::TrackEntry* e = level->getSparkle(k)->getCurrent(Level10::kSparkleTrack);
-        ASSERT_NE(e, nullptr);
-        ASSERT_NE(e->getNext(), nullptr);
-        EXPECT_EQ(e->getNext()->getNext(), nullptr);
+    size_t longest = 0;
+    for (int f = 0; f < 16 * 60; ++f) {
+        step(1);
+        for (int k : {0, 30, 54}) {
+            size_t queued = 0;
+            for (const engine::TrackEntry* e = level->getSparkle(k)->getCurrent(Level10::kSparkleTrack); e; e = e->getNext())
+                ++queued;
+            longest = std::max(longest, queued);
+        }
     }
+    EXPECT_EQ(longest, 2u);  // the one playing and one waiting
 }
 
 // --- completion ------------------------------------------------------------------------------------------
