@@ -112,6 +112,16 @@ void show(Sprite* sprite, const std::string& picture) {
     sprite->setVisible(true);
 }
 
+Sprite* addThumb(Node* panel, const std::string& picture, const std::string& shinePicture, const Vec2& at,
+                 Sprite*& shine) {
+    Sprite* thumb = createSprite(panel, picture, at, kThumbZ);
+    thumb->setScale(0.f);
+    const Size t = thumb->getContentSize();
+    shine = createSprite(thumb, shinePicture, t.width / 2, t.height / 2, kThumbShineZ);
+    twinkle(shine);
+    return thumb;
+}
+
 void showWithShine(Sprite* item, Sprite* shine, const std::string& picture, const std::string& shinePicture) {
     show(item, picture);
     show(shine, shinePicture);
@@ -269,6 +279,27 @@ void MakeoverLevel::resetHueForNewItem(int category, bool showTheSlider) {
 
 void MakeoverLevel::toolBurst(const Vec2& point) {
     if (ParticleSetup* particles = getParticleSetup()) particles->ResetParticle(false, point, kToolBurstDelay);
+}
+
+void MakeoverLevel::ApplyItemOnCharacter() {
+    const int c = _currentCategory;
+    const int i = _currentItem;
+    if (c < 0 || c >= getCategoryCount() || i < 0 || i >= kItemsPerCategory) return;
+    if (toggleCurrentItem())
+        putOn(c, i);
+    else
+        takeOff(c);
+}
+
+void MakeoverLevel::tapThumbs(std::span<Sprite* const> thumbs, Node* space, const Vec2& point) {
+    // Every thumbnail is asked, without stopping at a hit.
+    for (size_t i = 0; i < thumbs.size(); ++i) {
+        if (!hits(point, thumbs[i], space)) continue;
+        TapEffect(thumbs[i]);
+        _currentItem = static_cast<int>(i);
+        TapSound();
+        ApplyItemOnCharacter();
+    }
 }
 
 bool MakeoverLevel::hits(const Vec2& point, Node* node, Node* space) {

@@ -126,6 +126,14 @@ inline constexpr uint8_t kArrowOff = 150;
 inline constexpr uint8_t kArrowOn = 255;
 /// A page's buttons or thumbnails grow to full size in this time.
 inline constexpr float kPageScaleSeconds = 0.1f;
+/// Items in each category of both levels.
+inline constexpr int kItemsPerCategory = 10;
+inline constexpr int kThumbZ = 2;
+inline constexpr int kThumbShineZ = 1;
+/// A thumbnail on an item panel, squeezed to nothing until its page shows, with its shine at
+/// its centre, twinkling for the scene's life (handed back through `shine`).
+engine::Sprite* addThumb(engine::Node* panel, const std::string& picture, const std::string& shinePicture,
+                         const engine::Vec2& at, engine::Sprite*& shine);
 
 /// "name===index" and "name==value" as the levels log them.
 std::string putOnLogLine(Choice c, int index);
@@ -171,7 +179,9 @@ public:
     // --- level hooks named as both levels name them --------------------------------------------------
     virtual void changeBottomPanel() = 0;
     virtual void ChangeSidePanel() = 0;
-    virtual void ApplyItemOnCharacter() = 0;
+    /// The tap on thumbnail (current category, current item): the shared steps, then the
+    /// level's `putOn` or `takeOff`.
+    virtual void ApplyItemOnCharacter();
     virtual void setDefaultSelection() = 0;
 
     // --- state, for the panel and for tests -----------------------------------------------------------
@@ -203,6 +213,10 @@ protected:
     virtual bool sliderShownOnCategory(int category) const = 0;
     /// Shows the first item page of the current category (the item page is 0 already).
     virtual void showCategoryItems() = 0;
+    /// Item i of category c goes on (its global holds i already); the worn item of c came off
+    /// (its global is -1 already).
+    virtual void putOn(int category, int item) {}
+    virtual void takeOff(int category) {}
 
     // --- shared steps ------------------------------------------------------------------------------------
     /// Builds the slider at a point of the level, hidden, at z-order 90.
@@ -233,6 +247,9 @@ protected:
     /// A hit on a node in a space; a node squeezed to nothing or hidden is never hit (only the
     /// shown page of a panel answers).
     static bool hits(const engine::Vec2& point, engine::Node* node, engine::Node* space);
+    /// A tap on the current category's thumbnails (only those shown answer): each hit one
+    /// bounces, becomes the current item, plays the tap sound and is applied.
+    void tapThumbs(std::span<engine::Sprite* const> thumbs, engine::Node* space, const engine::Vec2& point);
     /// A page arrow hit while it is on (opacity 255) and still: locks input for 1 s and plays
     /// the tap sound. The caller moves the page.
     bool tapArrow(engine::Sprite* arrow, engine::Node* space, const engine::Vec2& point);

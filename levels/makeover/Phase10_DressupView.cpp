@@ -45,7 +45,7 @@ constexpr const char* kLipsPattern = "Phs10_Char_Lips_%d.png";
 constexpr float kPanelInset = 80.f;  // the panels' centres from the window's sides
 constexpr float kPanelDrop = 20.f;   // below half the window height
 constexpr int kPanelZ = 2;
-constexpr int kArrowZ = 2, kIconZ = 1, kThumbZ = 2, kThumbShineZ = 1;
+constexpr int kArrowZ = 2, kIconZ = 1;
 
 constexpr Vec2 kIconPositions[Phase10_DressupView::kCategories] = {
     {80, 590}, {80, 470}, {80, 350}, {80, 230}, {80, 110}, {80, 590}, {80, 470}, {80, 350}, {100000, 100000}, {80, 230}};
@@ -293,14 +293,9 @@ void Phase10_DressupView::buildItemPanel() {
     _itemDown = createSprite(_itemPanel, kDownPicture, s.width / 2, 0.f, kArrowZ);
     _itemDown->setOpacity(kArrowOn);
     for (int c = 0; c < kCategories; ++c)
-        for (int i = 0; i < kItems; ++i) {
-            Sprite* thumb = createSprite(_itemPanel, thumbPicture(c, i), slotPosition(i), kThumbZ);
-            thumb->setScale(0.f);
-            const Size t = thumb->getContentSize();
-            _thumbShines[c][i] = createSprite(thumb, thumbShinePicture(c, i), t.width / 2, t.height / 2, kThumbShineZ);
-            twinkle(_thumbShines[c][i]);
-            _thumbs[c][i] = thumb;
-        }
+        for (int i = 0; i < kItems; ++i)
+            _thumbs[c][i] = addThumb(_itemPanel, thumbPicture(c, i), thumbShinePicture(c, i), slotPosition(i),
+                                     _thumbShines[c][i]);
 }
 
 // --- sparkles ------------------------------------------------------------------------------------------------
@@ -365,16 +360,6 @@ bool Phase10_DressupView::sliderShownOnCategory(int category) const {
 void Phase10_DressupView::showCategoryItems() { ChangeSidePanel(); }
 
 // --- items on the heroine ---------------------------------------------------------------------------------
-
-void Phase10_DressupView::ApplyItemOnCharacter() {
-    const int c = getCurrentCategory();
-    const int i = getCurrentItem();
-    if (!valid(c, i)) return;
-    if (toggleCurrentItem())
-        putOn(c, i);
-    else
-        takeOff(c);
-}
 
 void Phase10_DressupView::wear(int c, int i) {
     show(_items[c], itemPicture(c, i));
@@ -474,15 +459,6 @@ bool Phase10_DressupView::onTouchBegan(Touch*, Event*) {
         TapEffect(arrow);
         return true;
     }
-    const int current = getCurrentCategory();
-    if (validCategory(current))
-        for (int i = 0; i < kItems; ++i) {
-            Sprite* thumb = _thumbs[current][i];
-            if (!hits(inItems, thumb, _itemPanel)) continue;
-            TapEffect(thumb);
-            setCurrentItem(i);
-            TapSound();
-            ApplyItemOnCharacter();
-        }
+    if (const int current = getCurrentCategory(); validCategory(current)) tapThumbs(_thumbs[current], _itemPanel, inItems);
     return true;
 }

@@ -34,7 +34,7 @@ public:
     static engine::Scene* createScene();
 
     static constexpr int kCategories = 10;
-    static constexpr int kItems = 10;
+    static constexpr int kItems = makeover::kItemsPerCategory;
     static constexpr int kPerPage = 5;
     static constexpr int kPages = 2;
     static constexpr float kOpeningLock = 4.0f;
@@ -78,7 +78,6 @@ public:
     // --- make-over hooks ----------------------------------------------------------------------------
     void changeBottomPanel() override;
     void ChangeSidePanel() override;
-    void ApplyItemOnCharacter() override;
     void setDefaultSelection() override;
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
@@ -128,8 +127,8 @@ private:
     void buildItemPanel();
     /// The heroine shows item i of category c (picture, shown, position, shine twinkling).
     void wear(int c, int i);
-    void putOn(int c, int i);
-    void takeOff(int c);
+    void putOn(int c, int i) override;
+    void takeOff(int c) override;
     /// Queues one more "Star" on a sparkle unless one is still waiting.
     static void queueStar(engine::SkeletonNode* sparkle);
 

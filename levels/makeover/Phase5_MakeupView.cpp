@@ -223,14 +223,10 @@ void Phase5_MakeupView::buildSideStrip() {
     _sideNext->setOpacity(kArrowOn);
     for (int c = 0; c < kCategories; ++c) {
         for (int i = 0; i < kItems; ++i) {
-            Sprite* thumb = createSprite(_sideStrip, thumbPicture(c, i), thumbPosition(c, i, -1), 2);
+            Sprite* thumb = addThumb(_sideStrip, thumbPicture(c, i), formatName(kThumbShinePattern, c + 1, i),
+                                     thumbPosition(c, i, -1), _thumbShines[c][i]);
             thumb->setAnchorPoint(Vec2(0.5f, 0.f));
             thumb->setRotation(kThumbRest);
-            thumb->setScale(0.f);
-            const Size t = thumb->getContentSize();
-            _thumbShines[c][i] =
-                createSprite(thumb, formatName(kThumbShinePattern, c + 1, i), t.width / 2, t.height / 2, 1);
-            twinkle(_thumbShines[c][i]);
             _thumbs[c][i] = thumb;
         }
     }
@@ -307,16 +303,6 @@ void Phase5_MakeupView::markChosenThumb(int c, int i) { markChosen(_thumbs[c], i
 
 void Phase5_MakeupView::showAccessory(Sprite* item, Sprite* shine, int c, int i) {
     showWithShine(item, shine, itemPicture(c, i), shinePicture(c, i));
-}
-
-void Phase5_MakeupView::ApplyItemOnCharacter() {
-    const int c = getCurrentCategory();
-    const int i = getCurrentItem();
-    if (!valid(c, i)) return;
-    if (toggleCurrentItem())
-        putOn(c, i);
-    else
-        takeOff(c);
 }
 
 void Phase5_MakeupView::takeOff(int c) {
@@ -422,17 +408,7 @@ bool Phase5_MakeupView::onTouchBegan(Touch*, Event*) {
         TapEffect(arrow);
         return true;
     }
-    const int current = getCurrentCategory();
-    if (validCategory(current)) {
-        for (int i = 0; i < kItems; ++i) {
-            Sprite* thumb = _thumbs[current][i];
-            if (!hits(inStrip, thumb, _sideStrip)) continue;
-            TapEffect(thumb);
-            setCurrentItem(i);
-            TapSound();
-            ApplyItemOnCharacter();
-        }
-    }
+    if (const int current = getCurrentCategory(); validCategory(current)) tapThumbs(_thumbs[current], _sideStrip, inStrip);
     return true;
 }
 

@@ -30,7 +30,7 @@ public:
     static engine::Scene* createScene();
 
     static constexpr int kCategories = 9;
-    static constexpr int kItems = 10;
+    static constexpr int kItems = makeover::kItemsPerCategory;
     static constexpr int kCategoryPages = 4;  // the fifth, the scarf's, is never shown
     static constexpr int kThumbsPerPage = 4;
     static constexpr int kItemPages = 3;
@@ -68,7 +68,6 @@ public:
     // --- make-over hooks ----------------------------------------------------------------------------
     void changeBottomPanel() override;
     void ChangeSidePanel() override;
-    void ApplyItemOnCharacter() override;
     void setDefaultSelection() override;
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
@@ -130,8 +129,8 @@ private:
     void markChosenThumb(int c, int i);
     /// The accessory and its shine shown with item i's pictures, the shine twinkling.
     void showAccessory(engine::Sprite* item, engine::Sprite* shine, int c, int i);
-    void takeOff(int c);
-    void putOn(int c, int i);
+    void takeOff(int c) override;
+    void putOn(int c, int i) override;
     /// The heroine shows item i of category c (pictures, shown, shine twinkling).
     void wear(int c, int i);
 

@@ -25,24 +25,11 @@ using engine::Vec2;
 
 namespace {
 
-const std::set<std::string> kPraise = {"amazing.mp3", "awesome.mp3", "beautiful.mp3", "febulous.mp3", "fentastic.mp3",
-                                       "lovely.mp3",  "pretty.mp3",  "wonderful.mp3", "wow.mp3"};
 constexpr const char* kThankYou = "Thank you so much for your help ,she looks perfect.mp3";
 constexpr int kLift = 132;  // the tall-screen offset
 
 class Phase10Test : public DressupTest {
 protected:
-    static std::vector<ParticleSetup*> celebrationLayers(Level10* level) {
-        std::vector<ParticleSetup*> out;
-        for (engine::Node* child : level->getChildren())
-            if (auto* p = dynamic_cast<ParticleSetup*>(child); p && p != level->getParticleSetup()) out.push_back(p);
-        return out;
-    }
-    size_t praiseSince(size_t m) const {
-        size_t n = 0;
-        for (const std::string& f : playedSince(m)) n += kPraise.count(f);
-        return n;
-    }
     static bool exitPopupOpen(SettingPanel* panel) {
         for (engine::Node* n : panel->getChildren())
             if (dynamic_cast<ExitPopUp*>(n)) return true;
