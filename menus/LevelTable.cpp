@@ -10,6 +10,7 @@
 #include "levels/chores/Phase12_FindDairy.h"
 #include "levels/chores/Phase13_bedroomCleaning.h"
 #include "levels/chores/Phase15_DressupRoom_Cleaning.h"
+#include "levels/makeover/Phase10_DressupView.h"
 #include "levels/makeover/Phase5_MakeupView.h"
 #include "levels/morning/P2_TeethBrush.h"
 #include "levels/morning/Phase2_BreakFast.h"
@@ -39,7 +40,7 @@ constexpr std::array<LevelSceneFactory, kLevelSceneCount> kSceneTable = {
     &NailPaint_Feet_Main::createScene,                                // 7
     &TemplateLevel::createSceneOf<Id::ManiCure>,                      // 8
     &NailPaint_Hand_Main::createScene,                                // 9
-    &TemplateLevel::createSceneOf<Id::Phase10_DressupView>,           // 10
+    &Phase10_DressupView::createScene,                                // 10
     &Phase11_PhotoShoot::createScene,                                 // 11
     &Phase12_FindDairy::createScene,                                  // 12
     &Phase13_bedroomCleaning::createScene,                            // 13

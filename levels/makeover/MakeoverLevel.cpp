@@ -89,6 +89,45 @@ void twinkle(Sprite* shine) {
     shine->runAction(a);
 }
 
+void markChosen(std::span<Sprite* const> thumbs, int chosen, float restRotation) {
+    for (Sprite* thumb : thumbs) rest(thumb, restRotation);
+    if (chosen >= 0 && chosen < static_cast<int>(thumbs.size())) wiggle(thumbs[static_cast<size_t>(chosen)], restRotation);
+}
+
+Sprite* bodyPart(Sprite* body, const std::string& picture, const BodyPart& part) {
+    return createSprite(body, picture, part.at, part.z);
+}
+
+SpriteWithHue* hueBodyPart(Sprite* body, const std::string& picture, const BodyPart& part) {
+    SpriteWithHue* sprite = SpriteWithHue::create(picture);
+    if (!sprite || !body) return sprite;
+    sprite->setPosition(part.at);
+    body->addChild(sprite, part.z);
+    return sprite;
+}
+
+void show(Sprite* sprite, const std::string& picture) {
+    if (!sprite) return;
+    sprite->setTexture(picture);
+    sprite->setVisible(true);
+}
+
+Sprite* addThumb(Node* panel, const std::string& picture, const std::string& shinePicture, const Vec2& at,
+                 Sprite*& shine) {
+    Sprite* thumb = createSprite(panel, picture, at, kThumbZ);
+    thumb->setScale(0.f);
+    const Size t = thumb->getContentSize();
+    shine = createSprite(thumb, shinePicture, t.width / 2, t.height / 2, kThumbShineZ);
+    twinkle(shine);
+    return thumb;
+}
+
+void showWithShine(Sprite* item, Sprite* shine, const std::string& picture, const std::string& shinePicture) {
+    show(item, picture);
+    show(shine, shinePicture);
+    twinkle(shine);
+}
+
 std::string putOnLogLine(Choice c, int index) {
     char line[64];
     std::snprintf(line, sizeof line, "%s===%d", itemName(c), index);
@@ -240,6 +279,40 @@ void MakeoverLevel::resetHueForNewItem(int category, bool showTheSlider) {
 
 void MakeoverLevel::toolBurst(const Vec2& point) {
     if (ParticleSetup* particles = getParticleSetup()) particles->ResetParticle(false, point, kToolBurstDelay);
+}
+
+void MakeoverLevel::ApplyItemOnCharacter() {
+    const int c = _currentCategory;
+    const int i = _currentItem;
+    if (c < 0 || c >= getCategoryCount() || i < 0 || i >= kItemsPerCategory) return;
+    if (toggleCurrentItem())
+        putOn(c, i);
+    else
+        takeOff(c);
+}
+
+void MakeoverLevel::tapThumbs(std::span<Sprite* const> thumbs, Node* space, const Vec2& point) {
+    // Every thumbnail is asked, without stopping at a hit.
+    for (size_t i = 0; i < thumbs.size(); ++i) {
+        if (!hits(point, thumbs[i], space)) continue;
+        TapEffect(thumbs[i]);
+        _currentItem = static_cast<int>(i);
+        TapSound();
+        ApplyItemOnCharacter();
+    }
+}
+
+bool MakeoverLevel::hits(const Vec2& point, Node* node, Node* space) {
+    if (!node || !node->isVisible() || node->getScaleX() == 0.f || node->getScaleY() == 0.f) return false;
+    return isObjectIntersect(point, node, space);
+}
+
+bool MakeoverLevel::tapArrow(Sprite* arrow, Node* space, const Vec2& point) {
+    if (!arrow || arrow->getOpacity() != kArrowOn || arrow->getNumberOfRunningActions() > 0 || !hits(point, arrow, space))
+        return false;
+    lockInput(kArrowLock);
+    TapSound();
+    return true;
 }
 
 // --- completion ----------------------------------------------------------------------------------------------

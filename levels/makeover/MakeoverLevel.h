@@ -18,6 +18,7 @@
 // A level derives from MakeoverLevel, gives its categories in a table (`MakeoverRules`), and
 // answers the hooks below: its category buttons, the hue sprite of a category, the slider rule
 // on a category change, how a category's items are shown.
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -102,6 +103,38 @@ void rest(engine::Node* node, float restRotation);
 /// A shine's twinkle, forever: wait 0.5-1 s, fade in over 1-2 s, fade out over 1-1.5 s (fresh
 /// random numbers per shine). Starting it again replaces the one running.
 void twinkle(engine::Sprite* shine);
+/// Thumbnails of a category rest; the chosen one (when in range) wiggles.
+void markChosen(std::span<engine::Sprite* const> thumbs, int chosen, float restRotation);
+
+// --- the heroine's layers ----------------------------------------------------------------------------
+/// A layer of the heroine: where it stands in the body's space and its z-order there.
+struct BodyPart {
+    engine::Vec2 at;
+    int z;
+};
+engine::Sprite* bodyPart(engine::Sprite* body, const std::string& picture, const BodyPart& part);
+SpriteWithHue* hueBodyPart(engine::Sprite* body, const std::string& picture, const BodyPart& part);
+/// The sprite shows the picture and is visible.
+void show(engine::Sprite* sprite, const std::string& picture);
+/// An accessory and its shine shown with their pictures, the shine twinkling.
+void showWithShine(engine::Sprite* item, engine::Sprite* shine, const std::string& picture,
+                   const std::string& shinePicture);
+
+// --- the panels ----------------------------------------------------------------------------------------
+/// A page arrow answers at full opacity only.
+inline constexpr uint8_t kArrowOff = 150;
+inline constexpr uint8_t kArrowOn = 255;
+/// A page's buttons or thumbnails grow to full size in this time.
+inline constexpr float kPageScaleSeconds = 0.1f;
+/// Items in each category of both levels.
+inline constexpr int kItemsPerCategory = 10;
+inline constexpr int kThumbZ = 2;
+inline constexpr int kThumbShineZ = 1;
+/// A thumbnail on an item panel, squeezed to nothing until its page shows, with its shine at
+/// its centre, twinkling for the scene's life (handed back through `shine`).
+engine::Sprite* addThumb(engine::Node* panel, const std::string& picture, const std::string& shinePicture,
+                         const engine::Vec2& at, engine::Sprite*& shine);
+
 /// "name===index" and "name==value" as the levels log them.
 std::string putOnLogLine(Choice c, int index);
 std::string hueLogLine(Choice c, float value);
@@ -146,7 +179,9 @@ public:
     // --- level hooks named as both levels name them --------------------------------------------------
     virtual void changeBottomPanel() = 0;
     virtual void ChangeSidePanel() = 0;
-    virtual void ApplyItemOnCharacter() = 0;
+    /// The tap on thumbnail (current category, current item): the shared steps, then the
+    /// level's `putOn` or `takeOff`.
+    virtual void ApplyItemOnCharacter();
     virtual void setDefaultSelection() = 0;
 
     // --- state, for the panel and for tests -----------------------------------------------------------
@@ -178,6 +213,10 @@ protected:
     virtual bool sliderShownOnCategory(int category) const = 0;
     /// Shows the first item page of the current category (the item page is 0 already).
     virtual void showCategoryItems() = 0;
+    /// Item i of category c goes on (its global holds i already); the worn item of c came off
+    /// (its global is -1 already).
+    virtual void putOn(int category, int item) {}
+    virtual void takeOff(int category) {}
 
     // --- shared steps ------------------------------------------------------------------------------------
     /// Builds the slider at a point of the level, hidden, at z-order 90.
@@ -204,6 +243,16 @@ protected:
     void resetHueForNewItem(int category, bool showTheSlider = true);
     /// The small burst of an item put on, at a point of the level.
     void toolBurst(const engine::Vec2& point);
+
+    /// A hit on a node in a space; a node squeezed to nothing or hidden is never hit (only the
+    /// shown page of a panel answers).
+    static bool hits(const engine::Vec2& point, engine::Node* node, engine::Node* space);
+    /// A tap on the current category's thumbnails (only those shown answer): each hit one
+    /// bounces, becomes the current item, plays the tap sound and is applied.
+    void tapThumbs(std::span<engine::Sprite* const> thumbs, engine::Node* space, const engine::Vec2& point);
+    /// A page arrow hit while it is on (opacity 255) and still: locks input for 1 s and plays
+    /// the tap sound. The caller moves the page.
+    bool tapArrow(engine::Sprite* arrow, engine::Node* space, const engine::Vec2& point);
 
     void setCurrentItem(int item) { _currentItem = item; }
     void setCurrentCategory(int category) { _currentCategory = category; }

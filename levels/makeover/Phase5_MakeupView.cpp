@@ -63,10 +63,6 @@ constexpr float kThumbSlotX[Phase5_MakeupView::kThumbsPerPage] = {160.f, 310.f, 
 constexpr float kThumbLowY = 50.f, kThumbHighY = 70.f;
 
 // The body's children: position in the body's space and z-order.
-struct BodyPart {
-    Vec2 at;
-    int z;
-};
 constexpr BodyPart kFace{{336, 471}, 1};
 constexpr BodyPart kEyeWhites{{334, 632}, -1};
 constexpr BodyPart kEyeballs{{334, 631}, -1};
@@ -87,24 +83,6 @@ constexpr BodyPart kLips{{335, 495}, 2};
 // Burst heights before the tall-screen offset comes off (x as given).
 constexpr Vec2 kBurstBase[Phase5_MakeupView::kCategories] = {{374, 740}, {392, 547}, {357, 646}, {357, 646}, {361, 537},
                                                              {395, 570}, {371, 414}, {386, 821}, {372, 406}};
-
-Sprite* bodyPart(Sprite* body, const std::string& picture, const BodyPart& part) {
-    return createSprite(body, picture, part.at, part.z);
-}
-
-SpriteWithHue* hueBodyPart(Sprite* body, const std::string& picture, const BodyPart& part) {
-    SpriteWithHue* sprite = SpriteWithHue::create(picture);
-    if (!sprite || !body) return sprite;
-    sprite->setPosition(part.at);
-    body->addChild(sprite, part.z);
-    return sprite;
-}
-
-void show(Sprite* sprite, const std::string& picture) {
-    if (!sprite) return;
-    sprite->setTexture(picture);
-    sprite->setVisible(true);
-}
 
 }  // namespace
 
@@ -245,14 +223,10 @@ void Phase5_MakeupView::buildSideStrip() {
     _sideNext->setOpacity(kArrowOn);
     for (int c = 0; c < kCategories; ++c) {
         for (int i = 0; i < kItems; ++i) {
-            Sprite* thumb = createSprite(_sideStrip, thumbPicture(c, i), thumbPosition(c, i, -1), 2);
+            Sprite* thumb = addThumb(_sideStrip, thumbPicture(c, i), formatName(kThumbShinePattern, c + 1, i),
+                                     thumbPosition(c, i, -1), _thumbShines[c][i]);
             thumb->setAnchorPoint(Vec2(0.5f, 0.f));
             thumb->setRotation(kThumbRest);
-            thumb->setScale(0.f);
-            const Size t = thumb->getContentSize();
-            _thumbShines[c][i] =
-                createSprite(thumb, formatName(kThumbShinePattern, c + 1, i), t.width / 2, t.height / 2, 1);
-            twinkle(_thumbShines[c][i]);
             _thumbs[c][i] = thumb;
         }
     }
@@ -325,25 +299,10 @@ void Phase5_MakeupView::ChangeSidePanel() {
 
 // --- items on the heroine ---------------------------------------------------------------------------------
 
-void Phase5_MakeupView::markChosenThumb(int c, int i) {
-    for (Sprite* thumb : _thumbs[c]) rest(thumb, kThumbRest);
-    if (valid(c, i)) wiggle(_thumbs[c][i], kThumbRest);
-}
+void Phase5_MakeupView::markChosenThumb(int c, int i) { markChosen(_thumbs[c], i, kThumbRest); }
 
 void Phase5_MakeupView::showAccessory(Sprite* item, Sprite* shine, int c, int i) {
-    show(item, itemPicture(c, i));
-    show(shine, shinePicture(c, i));
-    twinkle(shine);
-}
-
-void Phase5_MakeupView::ApplyItemOnCharacter() {
-    const int c = getCurrentCategory();
-    const int i = getCurrentItem();
-    if (!valid(c, i)) return;
-    if (toggleCurrentItem())
-        putOn(c, i);
-    else
-        takeOff(c);
+    showWithShine(item, shine, itemPicture(c, i), shinePicture(c, i));
 }
 
 void Phase5_MakeupView::takeOff(int c) {
@@ -423,19 +382,6 @@ void Phase5_MakeupView::setDefaultSelection() {
 
 // --- touches ------------------------------------------------------------------------------------------------
 
-bool Phase5_MakeupView::hits(const Vec2& point, Node* node, Node* space) {
-    if (!node || !node->isVisible() || node->getScaleX() == 0.f || node->getScaleY() == 0.f) return false;
-    return isObjectIntersect(point, node, space);
-}
-
-bool Phase5_MakeupView::tapArrow(Sprite* arrow, Node* space, const Vec2& point) {
-    if (arrow->getOpacity() != kArrowOn || arrow->getNumberOfRunningActions() > 0 || !hits(point, arrow, space))
-        return false;
-    lockInput(kArrowLock);
-    TapSound();
-    return true;
-}
-
 bool Phase5_MakeupView::onTouchBegan(Touch*, Event*) {
     // The template has refused the touch already while the story runs or the popup opens.
     const Vec2 world = convertToWorldSpace(touchPoint);
@@ -462,17 +408,7 @@ bool Phase5_MakeupView::onTouchBegan(Touch*, Event*) {
         TapEffect(arrow);
         return true;
     }
-    const int current = getCurrentCategory();
-    if (validCategory(current)) {
-        for (int i = 0; i < kItems; ++i) {
-            Sprite* thumb = _thumbs[current][i];
-            if (!hits(inStrip, thumb, _sideStrip)) continue;
-            TapEffect(thumb);
-            setCurrentItem(i);
-            TapSound();
-            ApplyItemOnCharacter();
-        }
-    }
+    if (const int current = getCurrentCategory(); validCategory(current)) tapThumbs(_thumbs[current], _sideStrip, inStrip);
     return true;
 }
 

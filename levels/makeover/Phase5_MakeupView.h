@@ -30,7 +30,7 @@ public:
     static engine::Scene* createScene();
 
     static constexpr int kCategories = 9;
-    static constexpr int kItems = 10;
+    static constexpr int kItems = makeover::kItemsPerCategory;
     static constexpr int kCategoryPages = 4;  // the fifth, the scarf's, is never shown
     static constexpr int kThumbsPerPage = 4;
     static constexpr int kItemPages = 3;
@@ -39,9 +39,9 @@ public:
     static constexpr float kEyeFollow = 0.0075f;
     static constexpr float kStripShift = 150.f;
     static constexpr float kStripShiftSeconds = 0.2f;
-    static constexpr float kPageScaleSeconds = 0.1f;
-    static constexpr uint8_t kArrowOff = 150;
-    static constexpr uint8_t kArrowOn = 255;
+    static constexpr float kPageScaleSeconds = makeover::kPageScaleSeconds;
+    static constexpr uint8_t kArrowOff = makeover::kArrowOff;
+    static constexpr uint8_t kArrowOn = makeover::kArrowOn;
     static constexpr engine::Vec2 kSliderPosition{737.f, 588.f};
     /// Earrings drawn under the hair for these hairstyles, else over it.
     static constexpr int kEarringOverHairZ = 5;
@@ -68,7 +68,6 @@ public:
     // --- make-over hooks ----------------------------------------------------------------------------
     void changeBottomPanel() override;
     void ChangeSidePanel() override;
-    void ApplyItemOnCharacter() override;
     void setDefaultSelection() override;
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
@@ -130,13 +129,10 @@ private:
     void markChosenThumb(int c, int i);
     /// The accessory and its shine shown with item i's pictures, the shine twinkling.
     void showAccessory(engine::Sprite* item, engine::Sprite* shine, int c, int i);
-    void takeOff(int c);
-    void putOn(int c, int i);
+    void takeOff(int c) override;
+    void putOn(int c, int i) override;
     /// The heroine shows item i of category c (pictures, shown, shine twinkling).
     void wear(int c, int i);
-    /// A hit among a row of nodes in a space (nodes squeezed to nothing are never hit).
-    static bool hits(const engine::Vec2& point, engine::Node* node, engine::Node* space);
-    bool tapArrow(engine::Sprite* arrow, engine::Node* space, const engine::Vec2& point);
 
     engine::Sprite* _background = nullptr;
     engine::Sprite* _light = nullptr;

@@ -5,6 +5,10 @@
 // the way a player reaches them.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "engine/base/Random.h"
 
 #include "engine/scene/Slider.h"
@@ -95,6 +99,23 @@ protected:
     static engine::Vec2 alongSlider(engine::Slider* slider, float share) {
         const engine::Size s = slider->getContentSize();
         return slider->convertToWorldSpace(engine::Vec2(s.width * share, s.height / 2));
+    }
+
+    /// The praise lines both levels choose from, and how many played since a mark.
+    inline static const std::set<std::string> kPraise = {"amazing.mp3",   "awesome.mp3", "beautiful.mp3",
+                                                         "febulous.mp3",  "fentastic.mp3", "lovely.mp3",
+                                                         "pretty.mp3",    "wonderful.mp3", "wow.mp3"};
+    size_t praiseSince(size_t m) const {
+        size_t n = 0;
+        for (const std::string& f : playedSince(m)) n += kPraise.count(f);
+        return n;
+    }
+    /// Every celebration adds a particle layer of its own at z-order 1000.
+    static std::vector<ParticleSetup*> celebrationLayers(const MakeoverLevel* level) {
+        std::vector<ParticleSetup*> out;
+        for (engine::Node* child : level->getChildren())
+            if (auto* p = dynamic_cast<ParticleSetup*>(child); p && p != level->getParticleSetup()) out.push_back(p);
+        return out;
     }
 
     static bool wiggles(const engine::Node* node) { return node->getNumberOfRunningActionsByTag(makeover::kWiggleTag) > 0; }

@@ -134,10 +134,9 @@ TEST_F(MakeoverLevelTest, TheCelebrationsBurstComesHalfASecondAfterThePulseAndTh
     EXPECT_EQ(plays("thanks.mp3"), 1u);
     EXPECT_EQ(SetHair, 0);
     EXPECT_EQ(SetDress, 4);
-    ParticleSetup* layer = nullptr;
-    for (engine::Node* child : level->getChildren())
-        if (auto* p = dynamic_cast<ParticleSetup*>(child); p && p != level->getParticleSetup()) layer = p;
-    ASSERT_NE(layer, nullptr);
+    const auto layers = celebrationLayers(level);
+    ASSERT_EQ(layers.size(), 1u);
+    ParticleSetup* layer = layers[0];
     EXPECT_EQ(layer->getLocalZOrder(), 1000);
     advance(0.5 - testsupport::kSlack);
     EXPECT_EQ(phaseBursts(layer), 0u);

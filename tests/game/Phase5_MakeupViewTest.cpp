@@ -24,24 +24,10 @@ using engine::Vec2;
 
 namespace {
 
-const std::set<std::string> kPraise = {"amazing.mp3", "awesome.mp3", "beautiful.mp3", "febulous.mp3", "fentastic.mp3",
-                                       "lovely.mp3",  "pretty.mp3",  "wonderful.mp3", "wow.mp3"};
 constexpr const char* kThankYou = "She looks gorgeous, Thank you so much for your help.mp3";
 
 class Phase5Test : public MakeoverTest {
 protected:
-    size_t praiseSince(size_t m) const {
-        size_t n = 0;
-        for (const std::string& f : playedSince(m)) n += kPraise.count(f);
-        return n;
-    }
-    /// Every celebration adds a particle layer of its own at z-order 1000.
-    static std::vector<ParticleSetup*> celebrationLayers(Level5* level) {
-        std::vector<ParticleSetup*> out;
-        for (engine::Node* child : level->getChildren())
-            if (auto* p = dynamic_cast<ParticleSetup*>(child); p && p != level->getParticleSetup()) out.push_back(p);
-        return out;
-    }
     /// Waits out the praise window and the category voice's hold.
     void quiet(Level5* level) {
         ASSERT_GE(waitFor([level] { return level->getBottomPanel()->getNumberOfRunningActions() == 0; }, 4.0), 0.0);
