@@ -82,7 +82,6 @@ constexpr Vec2 kTurningPlaces[phase14_carRepairView::kScrewCount] = {{258, 731},
 constexpr Vec2 kRingPlaces[phase14_carRepairView::kScrewCount] = {{248, 701}, {329, 635}, {484, 638}, {555, 710}};
 constexpr Vec2 kTraySlots[phase14_carRepairView::kScrewCount] = {{261, 408}, {299, 355}, {345, 390}, {405, 365}};
 constexpr float kLandingTurns[phase14_carRepairView::kScrewCount] = {-210, 0, 0, -210};
-constexpr Vec2 kDriverLift{0, 100}, kDriverTipLift{-25, 230};
 constexpr Vec2 kDriverOnScrew{28, -130}, kRingUnderDriver{20, -110};
 constexpr Vec2 kCoverAside{542, 381};
 constexpr float kCoverScale = 0.3f, kCoverPanelBack = 1.2f, kCoverBoardWait = 1.f;
@@ -688,8 +687,8 @@ void phase14_carRepairView::screwBoardMoved(const Vec2& p) {
         s.layer->runAction(Sequence::create(DelayTime::create(kTurnAfter), CallFunc::create([this] { ScrewDriverAnimation(); })));
         return;
     }
-    s.driver->setPosition(p + kDriverLift);
-    s.tip->setPosition(p + kDriverTipLift);
+    s.driver->setPosition(p + phase14_carRepairView::kDriverLift);
+    s.tip->setPosition(p + phase14_carRepairView::kDriverTipLift);
     for (int i = 1; i <= kScrewCount; ++i) {
         Sprite* screw = s.screws[i - 1];
         if (!screw->isVisible() || screw->getTag() == kUsedTag ||

@@ -50,6 +50,8 @@ public:
     static constexpr engine::Vec2 kLidAside{201, 327};
     static constexpr engine::Vec2 kLidHome{243, 316};
     static constexpr engine::Vec2 kScrewdriverHome{549, 374};
+    /// Where the held screwdriver and its tip stand from the finger.
+    static constexpr engine::Vec2 kDriverLift{0, 100}, kDriverTipLift{-25, 230};
     /// The input locks after a screw and after the sixth wire.
     static constexpr float kScrewLock = 2.f, kWireLock = 1.5f;
     static constexpr float kSprayTime = 3.2f;
