@@ -202,10 +202,12 @@ void phase14_carRepairView::buildCar() {
     _parts[kOpenBonnetPart - 1]->setVisible(false);
     _parts[kPropRodPart - 1]->setAnchorPoint(Vec2(1, 1));
     _parts[kPropRodPart - 1]->setVisible(false);
+    for (int n : {kPropRodPart, kClosedBonnetPart}) _parts[n - 1]->setTag(0);
     _smoke = AddParticle(_content, "Phs14_Prtcl_Car_Smoke.plist", Vec2(352, 283), false, false, 0);
     _wrench = createSprite(_content, "phase14_tools_use1.png", Vec2(248, 303));
     _wrench->setAnchorPoint(Vec2(0.2f, 0.8f));
     _wrench->setVisible(false);
+    _wrench->setTag(0);
 }
 
 void phase14_carRepairView::buildToolPanel() {
@@ -286,6 +288,7 @@ void phase14_carRepairView::buildScrewBoard() {
     for (int i = 1; i <= kScrewCount; ++i) {
         s.screws[i - 1] = createSprite(s.layer, "phase14_screw.png", kCloseButton);
         s.screws[i - 1]->setPosition(kScrewPlaces[i - 1]);
+        s.screws[i - 1]->setTag(0);
         s.turning[i - 1] = createSprite(s.layer, "phase14_screwinUse.png", kCloseButton);
         s.turning[i - 1]->setPosition(kTurningPlaces[i - 1]);
         s.turning[i - 1]->setRotation(-100.f);
@@ -297,6 +300,7 @@ void phase14_carRepairView::buildScrewBoard() {
     }
     for (int i = 1; i <= kScrewCount; ++i) s.rings[i - 1] = markerSprite(s.layer, kRingPlaces[i - 1], 10);
     s.driver = createSprite(s.layer, "phase14_screwdriver_1.png", kScrewdriverHome);
+    s.driver->setTag(0);
     s.tip = createSprite(s.layer, "phase14_close.png", Vec2(672, 477), -1);
     s.tip->setScale(0.25f);
     s.tip->setVisible(false);

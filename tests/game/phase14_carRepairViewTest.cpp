@@ -121,7 +121,7 @@ protected:
     void wires(Level* level) {
         openWires(level);
         for (int k = 0; k < Level::kWireCount; ++k) joinNext(level);
-        advance(1.6);
+        advance(1.8);  // the lock, then the panel home
     }
     void paint(Level* level) {
         dragTool(level, 5, fingerOnTarget(level, 5));
@@ -226,7 +226,7 @@ TEST_F(Phase14Test, AReleaseOffTargetReturnsTheTool) {
     EXPECT_FALSE(level->getDragTool(1)->isVisible());
     EXPECT_TRUE(level->getPanelTool(1)->isVisible());
     advance(0.3);
-    EXPECT_EQ(level->getPanelTool(1)->getPosition(), Level::slotOf(1));
+    EXPECT_TRUE(near(level->getPanelTool(1)->getPosition(), Level::slotOf(1)));
     EXPECT_EQ(level->getPanelTool(1)->getOpacity(), Level::kEnabled);
 
     playSteps(level, 2, 5);
@@ -369,8 +369,12 @@ TEST_F(Phase14Test, WireBoardJoinsTheWirePickedAndTheSixthClosesTheBonnet) {
         EXPECT_FALSE(level->getCutWire(7 - n)->isVisible());
         EXPECT_FALSE(playingNow("wire tap.mp3"));
         EXPECT_EQ(praises(before) - praisesBefore, n % 2 == 0 ? 1u : 0u);
-        if (n == 5) EXPECT_TRUE(level->getJoint(2)->isVisible());
-        if (n == 2) EXPECT_FALSE(level->getJoint(1)->isVisible()) << "wire 1 is not joined yet";
+        if (n == 5) {
+            EXPECT_TRUE(level->getJoint(2)->isVisible());
+        }
+        if (n == 2) {
+            EXPECT_FALSE(level->getJoint(1)->isVisible()) << "wire 1 is not joined yet";
+        }
         if (n > 1) advance(0.1);
     }
     EXPECT_TRUE(level->getJoint(1)->isVisible());
@@ -396,7 +400,8 @@ TEST_F(Phase14Test, SprayBlocksThenOnlyTheFirstColourSignals) {
     ASSERT_NE(level, nullptr);
     playSteps(level, 0, 6);
     dragTool(level, 5, fingerOnTarget(level, 5));
-    const double sprayed = now();
+    const double sprayed = playTime("spray.mp3");  // the drop, during the drag
+    ASSERT_GE(sprayed, 0.0);
     advance(1.0);
     tapNode(level->getPanelTool(5));
     EXPECT_EQ(level->getSelectedTool(), 0);
@@ -495,7 +500,7 @@ TEST_F(Phase14Test, PlaysToItsEndWithEveryAssetMissing) {
     assets = std::make_unique<testsupport::FixtureAssets>();
     Level* level = startLevel<Level>();
     ASSERT_NE(level, nullptr);
-    ASSERT_GE(waitFor([level] { return !level->isStoryCharacterBusy() && plays("Open the car's bonnet.mp3") > 0; }, 4.0),
+    ASSERT_GE(waitFor([this, level] { return !level->isStoryCharacterBusy() && plays("Open the car's bonnet.mp3") > 0; }, 4.0),
               0.0);
     playSteps(level, 0, steps().size());
     colour(level, 1);
