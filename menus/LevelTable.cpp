@@ -7,6 +7,7 @@
 #include "menus/LevelValues.h"
 #include "menus/TemplateLevel.h"
 #include "levels/care/SpaView.h"
+#include "levels/chores/Phase12_FindDairy.h"
 #include "levels/chores/Phase13_bedroomCleaning.h"
 #include "levels/chores/Phase15_DressupRoom_Cleaning.h"
 #include "levels/chores/phase14_carRepairView.h"
@@ -41,7 +42,7 @@ constexpr std::array<LevelSceneFactory, kLevelSceneCount> kSceneTable = {
     &NailPaint_Hand_Main::createScene,                                // 9
     &TemplateLevel::createSceneOf<Id::Phase10_DressupView>,           // 10
     &Phase11_PhotoShoot::createScene,                                 // 11
-    &TemplateLevel::createSceneOf<Id::Phase12_FindDairy>,             // 12
+    &Phase12_FindDairy::createScene,                                  // 12
     &Phase13_bedroomCleaning::createScene,                            // 13
     &phase14_carRepairView::createScene,                              // 14
     &Phase15_DressupRoom_Cleaning::createScene,                       // 15

@@ -1,14 +1,21 @@
 #include "levels/nail_art/NailArtScene.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/Globals.h"
 #include "bridge/demoClass.h"
 #include "engine/actions/Action.h"
+#include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Random.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerTouchAllAtOnce.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/ClippingNode.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/RenderTexture.h"
@@ -30,6 +37,31 @@ constexpr const char* kStepPanelPicture = "Ph9_Bottom_panel.png";
 constexpr const char* kNextPicture = "Ph9_Bottom_next.png";
 constexpr const char* kPrevPicture = "Ph9_Bottom_prev.png";
 constexpr const char* kMenuPicture = "Setting_menu.png";
+constexpr const char* kDryerMachinePicture = "Ph9_Nail_machine.png";
+constexpr const char* kDryerButtonPicture = "Ph9_Nail_button.png";
+constexpr const char* kDryerShadowPicture = "Ph9_Nail_shadow.png";
+constexpr const char* kSharePicture = "Setting_share.png";
+constexpr const char* kCottonPicture = "Ph9_Common_Cotton.png";
+constexpr const char* kEraserPicture = "Pencil_Brush_Empty.png";
+
+constexpr const char* kSmootherVoice = "Add some shine to it.mp3";
+constexpr const char* kColourVoice = "Select a nice nail paint colour.mp3";
+constexpr const char* kDryerVoice = "Now dry the nail paints.mp3";
+constexpr const char* kStickerVoice = "Add a beautiful sticker.mp3";
+constexpr const char* kPraiseOddVoice = "Wow, nails looks so beautiful thank you so much for your help.mp3";
+constexpr const char* kPraiseEvenVoice = "Nails looks extraordinary,thank you so much for your help.mp3";
+constexpr const char* kStoveSound = "stove on off.mp3";
+constexpr const char* kDryerSound = "dryer.mp3";
+constexpr const char* kSparkleSound = "nail paint sparkle.mp3";
+constexpr const char* kPaintSound = "Nail paint.mp3";
+constexpr const char* kFilerSound = "nail filer.mp3";
+
+// The dryer machine and button stand this high plus the variant's share of `I5_Width`.
+constexpr float kDryerMachineBaseY = 1044.f + 50.f;
+constexpr float kDryerButtonBaseY = 456.f + 50.f;
+constexpr Vec2 kDryerShadowAt{384.f, 323.f};
+constexpr float kDryerX = 384.f;
+constexpr int kDegrees = 360;
 
 constexpr float kMenuButtonX = 61.f;
 constexpr Vec2 kParkedAt{kParkedCoordinate, kParkedCoordinate};
@@ -49,6 +81,13 @@ Sprite* handPart(Node* parent, const std::string& picture, const Vec2& at, float
 
 NailArtScene::NailArtScene(const NailArtVariant& v) : PhaseLayer(v.id), _variant(v) {}
 
+void NailArtScene::onExit() {
+    // Whatever road leaves the scene (the exit popup, replay, the next level), the host must not
+    // keep taking several fingers for the levels after it.
+    demoClass::setMultiTouchOn(false);
+    PhaseLayer::onExit();
+}
+
 void NailArtScene::afterSetUp() {
     // Every finger at once: the template's one-finger listener stays off.
     getTouchListener()->setEnabled(false);
@@ -56,6 +95,7 @@ void NailArtScene::afterSetUp() {
     Touch_Listener->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) { onTouchesBegan(t, e); };
     Touch_Listener->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) { onTouchesMoved(t, e); };
     Touch_Listener->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) { onTouchesEnded(t, e); };
+    Touch_Listener->onTouchesCancelled = [this](const std::vector<Touch*>& t, Event* e) { onTouchesCancelled(t, e); };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(Touch_Listener, this);
     getEventDispatcher()->setEnabled(true);
 }
@@ -247,15 +287,476 @@ void NailArtScene::Change_Brush_Size(int size) {
     if (const auto scale = brushScaleForSize(size)) Paint.Brush_Scale = *scale;
 }
 
-// --- steps and touches -------------------------------------------------------------------------
+// --- the step panels ---------------------------------------------------------------------------
 
-void NailArtScene::BottomPanel_Action(Ref*) {
-    if (ignoresPlayer()) return;
+void NailArtScene::Step_3_PlayArea() {
+    Glitter.build(Nail_Clip, _variant.dotTable(), _variant.dotStartScale);
+    Paint.Brush_Scale = 1.f;
 }
 
-void NailArtScene::onTouchesBegan(const std::vector<Touch*>&, Event*) {}
-void NailArtScene::onTouchesMoved(const std::vector<Touch*>&, Event*) {}
-void NailArtScene::onTouchesEnded(const std::vector<Touch*>&, Event*) {}
+void NailArtScene::Step_4_PlayArea() {
+    const float lift = _variant.dryerLift * static_cast<float>(I5_Width);
+    Dryer_Layer = Layer::create();
+    addChild(Dryer_Layer, kStepPanelZ);
+    park(Dryer_Layer);
+    Dryer_Machine = createSprite(Dryer_Layer, kDryerMachinePicture, Vec2(kDryerX, kDryerMachineBaseY + lift),
+                                 kDryerMachineZ);
+    Dryer_Machine->setAnchorPoint(Vec2(0.5f, 1.f));
+    Dryer_Button = createSprite(Dryer_Layer, kDryerButtonPicture, Vec2(kDryerX, kDryerButtonBaseY + lift),
+                                kDryerButtonZ);
+    Dryer_Shadow = createSprite(Dryer_Layer, kDryerShadowPicture, kDryerShadowAt, kDryerShadowZ);
+    Dryer_Shadow->setVisible(false);
+}
+
+void NailArtScene::Step_6_PlayArea() {
+    Share_Button = MenuItemImage::create(kSharePicture, kSharePicture, [this](Ref* sender) { Share_Action(sender); });
+    park(Share_Button);
+    Share_Menu = Menu::create();
+    Share_Menu->addChild(Share_Button);
+    Share_Menu->setPosition(0.f, 0.f);
+    addChild(Share_Menu, kShareMenuZ);
+    // The menu stays out of sight for the whole level: the share step only moves the button
+    // inside it.
+    park(Share_Menu);
+}
+
+void NailArtScene::Step_7_PlayArea() {
+    Cotton = createSprite(this, kCottonPicture, kParkedAt, kCottonZ);
+    Cotton->setScale(kCottonScale);
+}
+
+void NailArtScene::resetDryer() {
+    Dryer_Button->stopAllActions();  // its pulse, or a run whose end then never comes
+    Dryer_Button->setRotation(0.f);
+    Dryer_Shadow->stopAllActions();
+    Dryer_Shadow->setVisible(false);
+    Dryer_Layer->stopAllActions();
+}
+
+void NailArtScene::Step_4_IN() {
+    resetDryer();
+    Dryer_Layer->setPosition(0.f, 0.f);
+}
+
+void NailArtScene::Step_4_OUT() {
+    resetDryer();
+    park(Dryer_Layer);
+}
+
+void NailArtScene::Step_6_IN() {
+    Share_Button->setPosition(kShareX, kSharePositionY - static_cast<float>(I5_Width));
+}
+
+void NailArtScene::Step_6_OUT() { park(Share_Button); }
+
+void NailArtScene::Step_7_IN() { Cotton->setPosition(kCottonAt); }
+
+void NailArtScene::Step_7_OUT() { park(Cotton); }
+
+// --- the step flow -----------------------------------------------------------------------------
+
+void NailArtScene::BottomPanel_Action(Ref* sender) {
+    if (ignoresPlayer()) return;
+    auto* button = dynamic_cast<Node*>(sender);
+    if (!button) return;
+    const int tag = button->getTag();
+    const bool byNext = tag == kNextTag;
+    if (!byNext && tag != kPrevTag) return;
+    // The disabled buttons take no press; the steps never run past their ends.
+    if (byNext ? Current_Step >= kCottonStep : Current_Step <= kShapeStep) return;
+
+    TapButtonSound();
+    MenuItemImage* pressed = byNext ? Next_Step_Button : Prev_Step_Button;
+    MenuItemImage* other = byNext ? Prev_Step_Button : Next_Step_Button;
+    pressed->stopAllActions();  // a next press ends the hint pulse
+    pressed->runAction(Sequence::create(ScaleTo::create(kPulseHalf, kPulseScale), ScaleTo::create(kPulseHalf, 1.f)));
+    other->setOpacity(255);
+    other->setEnabled(true);
+
+    Hide_All_Sticker_OUTLine();
+    demoClass::setMultiTouchOn(false);
+    if (_variant.hidesHueSliderOnStep) hideHueSlider();
+
+    leaveStep(byNext);
+    Current_Step += byNext ? 1 : -1;
+    if (Current_Step == kShareStep && !_variant.hasShareStep) Current_Step += byNext ? 1 : -1;
+    enterStep(byNext);
+}
+
+void NailArtScene::leaveStep(bool byNext) {
+    switch (Current_Step) {
+        case kShapeStep:
+            if (Shape_Picker) Shape_Picker->Step_1_OUT();
+            break;
+        case kSmootherStep: park(Smoother); break;
+        case kPaintStep:
+            if (Colour_Picker) Colour_Picker->Step_2_OUT();
+            if (byNext) {
+                AudioEngine::getInstance()->stopEffect(Dryer_Sound_ID);
+                Next_Step_Button->setVisible(true);
+            }
+            break;
+        case kDryerStep: Step_4_OUT(); break;
+        case kStickerStep: stickerStepOut(); break;
+        case kShareStep: Step_6_OUT(); break;
+        case kCottonStep: Step_7_OUT(); break;
+        default: break;
+    }
+}
+
+void NailArtScene::enterStep(bool byNext) {
+    AudioEngine* audio = AudioEngine::getInstance();
+    switch (Current_Step) {
+        case kShapeStep:  // only by prev
+            if (Shape_Picker) Shape_Picker->Step_1_IN();
+            Prev_Step_Button->setOpacity(kDisabledOpacity);
+            Prev_Step_Button->setEnabled(false);
+            audio->stopEffect(Sparkle_Sound_ID);
+            break;
+        case kSmootherStep:
+            Smoother->setPosition(kSmootherAt);
+            if (byNext) playVoice(kSmootherVoice);
+            break;
+        case kPaintStep:
+            if (Colour_Picker) Colour_Picker->Step_2_IN();
+            if (byNext) {
+                audio->stopEffect(Sparkle_Sound_ID);
+                playVoice(kColourVoice);
+            } else {
+                Next_Step_Button->setVisible(true);
+                audio->stopEffect(Dryer_Sound_ID);
+                Dryer_Button->setOpacity(kDryerReady);
+            }
+            break;
+        case kDryerStep:
+            Step_4_IN();
+            if (byNext) {
+                playVoice(kDryerVoice);
+                Dryer_Button->runAction(RepeatForever::create(Sequence::create(
+                    ScaleTo::create(kDryerPulseHalf, kPulseScale), ScaleTo::create(kDryerPulseHalf, 1.f))));
+                // The one gate of the flow: next waits for the first dryer run to end.
+                Next_Step_Button->setVisible(Nails_Dried);
+            }
+            break;
+        case kStickerStep:
+            stickerStepIn();
+            demoClass::setMultiTouchOn(true);
+            if (byNext) {
+                audio->stopEffect(Dryer_Sound_ID);
+                playVoice(kStickerVoice);
+                Dryer_Button->setOpacity(kDryerReady);
+            }
+            break;
+        case kShareStep:
+            Step_6_IN();
+            if (byNext) playVoice(platformRand() % 2 == 1 ? kPraiseOddVoice : kPraiseEvenVoice);
+            break;
+        case kCottonStep:  // only by next
+            Step_7_IN();
+            Next_Step_Button->setOpacity(kDisabledOpacity);
+            Next_Step_Button->setEnabled(false);
+            break;
+        default: break;
+    }
+}
+
+// --- touches -----------------------------------------------------------------------------------
+
+Vec2 NailArtScene::inLayer(const Vec2& windowPoint) const { return convertToNodeSpace(windowPoint); }
+
+Rect NailArtScene::boxInLayer(const Node* node) const {
+    const Rect box = node->getBoundingBox();
+    const Node* parent = node->getParent();
+    if (!parent || parent == this) return box;
+    const Vec2 a = convertToNodeSpace(parent->convertToWorldSpace(box.origin));
+    const Vec2 b = convertToNodeSpace(
+        parent->convertToWorldSpace(Vec2(box.getMaxX(), box.getMaxY())));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+bool NailArtScene::readTouch(const std::vector<Touch*>& touches) {
+    if (touches.empty() || !touches.front()) return false;
+    Touch_Point = inLayer(touches.front()->getLocation());
+    return true;
+}
+
+unsigned NailArtScene::throttledSound(const char* file, float seconds) {
+    if (!Background || Background->getNumberOfRunningActions() > 0) return 0;
+    Background->runAction(DelayTime::create(seconds));
+    return playSound(file);
+}
+
+void NailArtScene::hideButtonsWhileHeld() {
+    Menu_Button->setVisible(false);
+    if (SettingPanel* panel = getPanel()) panel->hideUI();
+}
+
+void NailArtScene::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
+    if (!readTouch(touches) || ignoresPlayer()) return;
+    // A second finger, or a touch while another is held, only counts.
+    if (Touch_Count++ != 0) return;
+    Touch_Began_On_Menu = Menu_Button->isVisible() && Menu_Button->getBoundingBox().containsPoint(Touch_Point);
+
+    switch (Current_Step) {
+        case kSmootherStep:
+            if (!boxInLayer(Smoother).containsPoint(Touch_Point)) break;
+            Touch_Mode = kSmoothing;
+            if (_variant.tapOnTake) TapButtonSound();
+            hideButtonsWhileHeld();
+            Smoother->stopAllActions();
+            Smoother->setPosition(Touch_Point);
+            break;
+        case kDryerStep:
+            if (Dryer_Button->getOpacity() == kDryerReady && boxInLayer(Dryer_Button).containsPoint(Touch_Point))
+                startDryer();
+            break;
+        case kStickerStep: scanStickers(); break;
+        case kCottonStep:
+            if (!boxInLayer(Cotton).containsPoint(Touch_Point)) break;
+            Touch_Mode = kWiping;
+            hideButtonsWhileHeld();
+            if (_variant.tapOnTake) TapButtonSound();
+            Cotton->stopAllActions();
+            Cotton->setPosition(Touch_Point.x, Touch_Point.y + kCottonTakeLift);
+            break;
+        default: break;  // shapes, paint and share take nothing here
+    }
+}
+
+void NailArtScene::scanStickers() {
+    static constexpr std::array<int, 4> kHandles = {kTurnHandleTag, kDeleteHandleTag, kResizeHandleTag,
+                                                    kColourHandleTag};
+    bool handleTaken = false;
+    for (int t = Next_Sticker_Tag - 1; t >= kFirstStickerTag; --t) {
+        Node* sticker = getChildByTag(t);
+        if (!sticker) continue;
+        bool hit = false;
+        for (int handleTag : kHandles) {
+            Node* handle = sticker->getChildByTag(handleTag);
+            if (!handle || handle->getOpacity() != kHandleShown || !isObjectIntersect(Touch_Point, handle, this))
+                continue;
+            Current_Sticker = t;
+            hideHueSlider();
+            TapButtonSound();
+            switch (handleTag) {
+                case kTurnHandleTag: Touch_Mode = kTurning; break;
+                case kDeleteHandleTag: Delete_Sticker(t); break;  // `sticker` may be gone now
+                case kResizeHandleTag: Touch_Mode = kResizing; break;
+                default: Open_Sticker_Colour(); break;
+            }
+            hit = true;
+            break;
+        }
+        if (hit) {
+            // The older stickers are still asked for their handles, never for their pictures.
+            handleTaken = true;
+            continue;
+        }
+        if (handleTaken) continue;
+        Node* picture = sticker->getChildByTag(kStickerPictureTag);
+        if (picture && isObjectIntersect(Touch_Point, picture, this)) {
+            Touch_Mode = kStickerHeld;
+            Current_Sticker = t;
+            if (_variant.tapOnTake) TapButtonSound();
+            hideButtonsWhileHeld();
+            Select_Sticker(t);
+            return;
+        }
+    }
+    if (handleTaken) return;
+    Hide_All_Sticker_OUTLine();
+    hideHueSlider();
+}
+
+void NailArtScene::startDryer() {
+    playSound(kStoveSound);
+    Dryer_Sound_ID = playSound(kDryerSound, _variant.dryerLoops);
+    Dryer_Button->stopAllActions();
+    Dryer_Button->setOpacity(kDryerRunning);
+    Dryer_Button->setRotation(kDryerStartRotation);
+    Dryer_Button->runAction(
+        Sequence::create(RotateTo::create(kDryerRun, 0.f), CallFunc::create([this] { dryerDone(); })));
+    Dryer_Shadow->stopAllActions();
+    Dryer_Shadow->setVisible(true);
+}
+
+void NailArtScene::dryerDone() {
+    Dryer_Shadow->setVisible(false);
+    Nails_Dried = true;
+    Next_Step_Button->setVisible(true);
+    startNextPulse();
+    AudioEngine::getInstance()->stopEffect(Dryer_Sound_ID);
+    Dryer_Button->setOpacity(kDryerReady);
+}
+
+void NailArtScene::onTouchesMoved(const std::vector<Touch*>& touches, Event*) {
+    if (!readTouch(touches)) return;
+    if (getPanel() && (getPanel()->isPopupRequested() || getPanel()->isPopupOpen())) return;
+
+    if (Touch_Count == 2 && Current_Step == kStickerStep && Touch_Mode == kStickerHeld && touches.size() == 2) {
+        const Touch* a = touches[0];
+        const Touch* b = touches[1];
+        Pinch_Sticker({inLayer(a->getLocation()), inLayer(a->getPreviousLocation()), inLayer(b->getLocation()),
+                       inLayer(b->getPreviousLocation())});
+        return;
+    }
+    if (Touch_Count != 1) return;
+    const Touch* touch = touches.front();
+    switch (Current_Step) {
+        case kSmootherStep:
+            if (Touch_Mode == kSmoothing) smooth();
+            break;
+        case kPaintStep: paintStroke(touch); break;  // any single finger paints
+        case kStickerStep:
+            if (Touch_Mode == kStickerHeld) Drag_Sticker(Touch_Point);
+            else if (Touch_Mode == kTurning) Turn_Sticker(Touch_Point);
+            else if (Touch_Mode == kResizing) Resize_Sticker(Touch_Point, inLayer(touch->getPreviousLocation()));
+            break;
+        case kCottonStep:
+            if (Touch_Mode == kWiping) wipe(touch);
+            break;
+        default: break;
+    }
+}
+
+void NailArtScene::smooth() {
+    Smoother->setPosition(Touch_Point.x, Touch_Point.y > kSmootherMinY ? Touch_Point.y : Smoother->getPositionY());
+    Smoother_Tip->setPosition(Smoother->getPositionX() + kSmootherTipOffsetX, Smoother->getPositionY());
+    const Rect tip = boxInLayer(Smoother_Tip);
+    bool polished = true;
+    for (int k = 0; k < _variant.nailCount; ++k) {
+        Sprite* shine = Nail_Shines[static_cast<size_t>(k)];
+        if (shine->getOpacity() <= kShineGrowsUpTo && tip.intersectsRect(boxInLayer(shine))) {
+            shine->setOpacity(static_cast<uint8_t>(std::min<int>(shine->getOpacity() + _variant.shineGain,
+                                                                 _variant.shineCap)));
+            if (const unsigned id = throttledSound(kSparkleSound, kSparkleSoundHold)) Sparkle_Sound_ID = id;
+        }
+        if (shine->getOpacity() < kShinePolished) polished = false;
+    }
+    if (polished) startNextPulse();
+}
+
+void NailArtScene::paintStroke(const Touch* touch) {
+    throttledSound(kPaintSound, kStrokeSoundHold);
+    const Vec2 cur = inLayer(touch->getLocation());
+    const Vec2 prev = inLayer(touch->getPreviousLocation());
+    if (!PaintCanvas) return;
+    PaintCanvas->begin();
+    const float d = cur.distance(prev);
+    if (d > 1.f) {
+        Stamp_Sprites.clear();
+        const int n = static_cast<int>(d);
+        const std::optional<BrushKind> kind = brushKindFor(Paint.Color_Category);
+        if (kind && n >= 1) {
+            for (int i = 0; i < n; ++i) {
+                RefPtr<Sprite> stamp = Sprite::create(kind->picture);
+                if (!stamp) break;  // the picture is missing: the loader has said so
+                if (kind->tinted) stamp->setColor(Paint.Draw_Color);
+                if (kind->randomOpacity)
+                    stamp->setOpacity(static_cast<uint8_t>(randomInt(kRandomStampOpacityMin, kRandomStampOpacityMax)));
+                stamp->setScale(kind->fixedScale.value_or(Paint.Brush_Scale));
+                Stamp_Sprites.push_back(stamp);
+                // The dots are tested where the last segment left the probe.
+                if (_variant.dotTestInStroke) Check_Star_Intersect(cur, kind->showsDots);
+            }
+            for (size_t i = 0; i < Stamp_Sprites.size(); ++i) {
+                const Vec2 p = cur + (prev - cur) * (static_cast<float>(i) / d);
+                Brush_Probe->setPosition(p);
+                Sprite* stamp = Stamp_Sprites[i].get();
+                stamp->setPosition(p);
+                stamp->setRotation(static_cast<float>(platformRand() % kDegrees));
+                PaintCanvas->visitNode(stamp);
+            }
+        }
+    }
+    PaintCanvas->end();
+}
+
+void NailArtScene::wipe(const Touch* touch) {
+    Cotton->setPosition(Touch_Point.x, Touch_Point.y + kCottonWipeLift);
+    throttledSound(kFilerSound, kStrokeSoundHold);
+    // In the layer's space, which is the canvas's: the eraser goes where the finger is.
+    const Vec2 cur = inLayer(touch->getLocation());
+    const Vec2 prev = inLayer(touch->getPreviousLocation());
+    if (PaintCanvas) {
+        PaintCanvas->begin();
+        const float d = cur.distance(prev);
+        if (d > 1.f) {
+            Check_Star_Intersect(cur, false);
+            const int n = static_cast<int>(d);
+            for (int i = 0; i < n; ++i) {
+                RefPtr<Sprite> eraser = Sprite::create(kEraserPicture);
+                if (!eraser) break;
+                eraser->setOpacity(static_cast<uint8_t>(kEraserOpacityMin + random32() % kEraserOpacitySpread));
+                eraser->setScale(kEraserScale);
+                eraser->setBlendFunc(BlendFunc::DISABLE);  // its pixels replace the paint
+                const Vec2 p = cur + (prev - cur) * (static_cast<float>(i) / d);
+                Brush_Probe->setPosition(p);
+                eraser->setPosition(p);
+                PaintCanvas->visitNode(eraser.get());
+            }
+        }
+        PaintCanvas->end();
+    }
+    knockStickerOff();
+}
+
+void NailArtScene::knockStickerOff() {
+    const Rect cotton = boxInLayer(Cotton);
+    for (int t = Next_Sticker_Tag - 1; t >= kFirstStickerTag; --t) {
+        Node* sticker = getChildByTag(t);
+        if (!sticker || sticker->getNumberOfRunningActions() > 0) continue;
+        if (!cotton.intersectsCircle(sticker->getPosition(), kKnockRadius)) continue;
+        sticker->stopAllActions();
+        const float flight = kKnockFlightMin + static_cast<float>(random32() & 1u);
+        const float x = kKnockTargetX + kKnockSpreadX * static_cast<float>(random32() / 4294967296.0);
+        sticker->runAction(MoveTo::create(flight, Vec2(x, kKnockTargetY)));
+        return;  // one sticker a move
+    }
+}
+
+void NailArtScene::Check_Star_Intersect(const Vec2&, bool show) {
+    if (!Brush_Probe) return;
+    if (_variant.probeScaleByStep) Brush_Probe->setScale(Current_Step == kCottonStep ? 1.f : _variant.probeScale);
+    Glitter.showUnder(Brush_Probe->getBoundingBox(), show);
+}
+
+void NailArtScene::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
+    if (!readTouch(touches)) return;
+    if (ignoresPlayer()) {
+        // Nothing happens, but the finger is gone: a gesture must not outlive it, or the scene
+        // would take no touch again after the popup.
+        Touch_Count = 0;
+        Touch_Mode = kNoTool;
+        Pinch_Started = false;
+        Touch_Began_On_Menu = false;
+        return;
+    }
+    if (Touch_Count == 1) {
+        if (Current_Step == kStickerStep && Touch_Mode == kStickerHeld) Raise_Sticker();
+        // Only a touch that began on the button opens the popup, not a stroke that ends there.
+        if (Touch_Began_On_Menu && Menu_Button->isVisible() && Menu_Button->getBoundingBox().containsPoint(Touch_Point))
+            openExitPopupFromOwnButton(Menu_Button);
+    }
+    endGesture();
+    logTouchPosition(Touch_Point);
+}
+
+void NailArtScene::onTouchesCancelled(const std::vector<Touch*>& touches, Event*) {
+    if (!readTouch(touches)) return;
+    endGesture();
+}
+
+void NailArtScene::endGesture() {
+    if (!ignoresPlayer()) {
+        Menu_Button->setVisible(true);
+        if (SettingPanel* panel = getPanel()) panel->showUI();
+    }
+    Touch_Count = 0;
+    Touch_Mode = kNoTool;
+    Pinch_Started = false;
+    Touch_Began_On_Menu = false;
+}
 
 // --- lookups -----------------------------------------------------------------------------------
 

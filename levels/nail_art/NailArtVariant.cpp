@@ -1,6 +1,7 @@
 #include "levels/nail_art/NailArtVariant.h"
 
 #include "kit/Helpers.h"
+#include "levels/nail_art/GlitterDots.h"
 
 namespace {
 
@@ -29,6 +30,16 @@ const NailArtVariant kHand{
     20.f,
     "Ph9_Thumb_NailShape_shape_%d.png",
     true,
+    2.f,
+    3,
+    252,
+    true,
+    false,
+    &GlitterDots::handTable,
+    0.f,
+    false,
+    true,
+    true,
 };
 
 const NailArtVariant kFeet{
@@ -55,6 +66,16 @@ const NailArtVariant kFeet{
     {1.f, 1.f},
     50.f,
     "Ph9_Thumb_NailShape_shape_feet_%d.png",
+    false,
+    0.8f,
+    5,
+    250,
+    false,
+    true,
+    &GlitterDots::feetTable,
+    1.f,
+    true,
+    false,
     false,
 };
 

@@ -3,6 +3,8 @@
 // scene design, and everything in which they differ stands in one record each. The story's
 // sentence, voice and skip height are in the level's record of menus/LevelValues.
 #include <array>
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "engine/base/Types.h"
@@ -39,6 +41,18 @@ struct NailArtVariant {
     float stickerPickerRaise;        ///< how far the sticker picker is moved up
     const char* shapeThumbPattern;   ///< the shape picker's thumbnails, %d = 1 to 16
     bool hasShareStep;               ///< the hand has step 6; the feet go from 5 to 7
+
+    // --- the painting steps ---------------------------------------------------------------------
+    float dryerLift;                 ///< the dryer machine and button stand this many `I5_Width` up
+    uint8_t shineGain;               ///< shine opacity gained per smoothing hit
+    uint8_t shineCap;                ///< where a shine stops growing
+    bool tapOnTake;                  ///< the tap sound when a finger takes the smoother, the cotton or a sticker
+    bool dryerLoops;                 ///< "dryer.mp3" loops until the run ends, else plays once
+    std::span<const engine::Vec2> (*dotTable)();  ///< the glitter-dot points
+    float dotStartScale;             ///< the dots' scale at set-up
+    bool dotTestInStroke;            ///< a paint stroke shows or hides the dots under the probe
+    bool probeScaleByStep;           ///< the dot test sizes the probe by the step (1 for the wipe)
+    bool hidesHueSliderOnStep;       ///< next and prev hide the hue slider
 };
 
 const NailArtVariant& handVariant();

@@ -65,6 +65,51 @@ protected:
         assets->writePicture("Ph9_Bottom_next.png", 80, 60);
         assets->writePicture("Ph9_Bottom_prev.png", 80, 60);
         assets->writePicture("Ph9_Bottom_panel.png", 64, 32);
+        // The painting steps: tools and panels apart from the nails and the step buttons.
+        assets->writePicture("Ph9_Nail_smoother.png", 40, 120);
+        assets->writePicture("Ph6_Use_tool_1_Touch.png", 20, 20);
+        for (int i = 1; i <= 5; ++i) {
+            assets->writePicture(getFormatedString("Ph9_nail_shape_Shine_%d.png", i), 40, 40);
+            assets->writePicture(getFormatedString("Ph9_nail_shape_Shine_feet_%d.png", i), 40, 40);
+        }
+        assets->writePicture("Ph9_Nail_machine.png", 64, 64);
+        assets->writePicture("Ph9_Nail_button.png", 100, 100);
+        assets->writePicture("Ph9_Nail_shadow.png", 64, 64);
+        assets->writePicture("Ph9_Common_Cotton.png", 60, 60);
+        assets->writePicture("Pencil_Brush_Empty.png", 20, 20);
+        for (int i = 1; i <= 3; ++i) assets->writePicture(getFormatedString("Particle_Dot_%d.png", i), 10, 10);
+    }
+
+    // --- the step flow --------------------------------------------------------------------------
+    void pressNext(NailArtScene* s) { tapNode(s->getNextStepButton()); }
+    void pressPrev(NailArtScene* s) { tapNode(s->getPrevStepButton()); }
+    /// One full dryer run: the button tapped, its 4 s waited out.
+    void dry(NailArtScene* s) {
+        tapNode(s->getDryerButton());
+        advance(NailArtScene::kDryerRun + 0.1);
+    }
+    /// Next pressed until the scene stands in `step`, drying the nails where step 4 asks for it.
+    void goToStep(NailArtScene* s, int step) {
+        while (s->getCurrentStep() < step) {
+            if (!s->getNextStepButton()->isVisible()) dry(s);
+            const int before = s->getCurrentStep();
+            pressNext(s);
+            if (s->getCurrentStep() == before) {
+                ADD_FAILURE() << "next did not move on from step " << before;
+                return;
+            }
+        }
+    }
+    /// A point of the scene layer on screen, where a finger puts it.
+    static engine::Vec2 onScreen(const NailArtScene* s, const engine::Vec2& layerPoint) {
+        return screen(s, layerPoint);
+    }
+    /// The last multi-touch switch sent to the host: "multitouchon", "multitouchoff" or "".
+    std::string lastMultiTouch() const {
+        std::string last;
+        for (const std::string& m : host->methodNames())
+            if (m == "multitouchon" || m == "multitouchoff") last = m;
+        return last;
     }
 
     /// The scene of the variant running as the first scene.

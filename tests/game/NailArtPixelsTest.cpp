@@ -2,7 +2,10 @@
 // mask is opaque enough (alpha above 0.95), and choosing another shape moves what shows.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/Globals.h"
+#include "engine/scene/MenuItemImage.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 #include "engine_additions/SkeletonDataCache.h"
@@ -87,6 +90,85 @@ TEST_F(NailArtPixels, PaintShowsOnlyThroughTheOpaquePartOfTheChosenMask) {
     engine::Sprite* second = level->getNailMask(1);
     EXPECT_LT(atBand(second, 0).r, 40) << str(atBand(second, 0));
     EXPECT_TRUE(testsupport::near(atBand(second, 2), red, 8)) << str(atBand(second, 2));
+}
+
+// Painting with the finger: a stroke across the three bands of the chosen mask shows only on
+// its opaque band; the cotton wipes the paint off where the finger passes, in the canvas's own
+// space (the layer is squeezed; the window's coordinates would wipe beside it).
+class NailArtPaintPixels : public NailArtPixels {
+protected:
+    void SetUp() override {
+        NailArtPixels::SetUp();
+        pictures.write("Pencil_Brush.png", kBrush, kBrush, Color4B{255, 255, 255, 255});
+        pictures.write("Pencil_Brush_Empty.png", kEraser, kEraser, kClear);
+        pictures.write("Ph9_Common_Cotton.png", 8, 8, kClear);
+    }
+    void fingerTo(NailPaint_Hand_Main* level, const Vec2& layerPoint, bool down = false) {
+        const Vec2 p = level->convertToWorldSpace(layerPoint);
+        if (down)
+            press(0, p.x, p.y);
+        else
+            move(0, p.x, p.y);
+    }
+    void lift(NailPaint_Hand_Main* level, const Vec2& layerPoint) {
+        const Vec2 p = level->convertToWorldSpace(layerPoint);
+        release(0, p.x, p.y);
+    }
+    /// The frame's pixel at a point of the layer.
+    Color4B at(NailPaint_Hand_Main* level, const Vec2& layerPoint) const {
+        const Vec2 p = level->convertToWorldSpace(layerPoint);
+        return pixel(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
+    }
+    static constexpr int kBrush = 16;  // a stroke 16 units wide
+    static constexpr int kEraser = 8;  // at scale 0.7: a wipe 5.6 units wide
+};
+
+TEST_F(NailArtPaintPixels, AStrokeShowsOnlyInsideTheNailAndTheWipeClearsWhereTheCottonPasses) {
+    runScene(NailPaint_Hand_Main::createScene());
+    auto* level = running<NailPaint_Hand_Main>();
+    ASSERT_NE(level, nullptr);
+    level->BottomPanel_Action(level->getNextStepButton());
+    level->BottomPanel_Action(level->getNextStepButton());
+    ASSERT_EQ(level->getCurrentStep(), 3);
+    const Color4B red{255, 0, 0, 255};
+    level->Change_Color_To_Draw(1, 0, engine::Color3B::RED);
+
+    // The mask's bands in the layer: the mask is scaled 0.8 about its centre.
+    engine::Sprite* mask = level->getNailMask(0);
+    const Vec2 centre = mask->getPosition();
+    const float scale = mask->getScaleX();
+    auto band = [&](int b) {
+        return Vec2(centre.x + (kBand * b + kBand / 2.f - kMaskSize / 2.f) * scale, centre.y);
+    };
+    const float left = centre.x - kMaskSize / 2.f * scale - 30.f;
+    const float right = centre.x + kMaskSize / 2.f * scale + 30.f;
+    fingerTo(level, Vec2(left, centre.y), true);
+    for (float x = left + 10.f; x <= right; x += 10.f) fingerTo(level, Vec2(x, centre.y));
+    fingerTo(level, Vec2(right + 10.f, centre.y));
+    lift(level, Vec2(right + 10.f, centre.y));
+    drawFrame();
+    EXPECT_TRUE(testsupport::near(at(level, band(0)), red, 8)) << str(at(level, band(0)));
+    EXPECT_LT(at(level, band(1)).r, 40) << str(at(level, band(1)));  // the mask shows there
+    EXPECT_LT(at(level, band(2)).r, 40) << str(at(level, band(2)));
+    // Above and below the stroke nothing is painted.
+    EXPECT_LT(at(level, band(0) + Vec2(0.f, kBrush)).r, 40);
+
+    for (int i = 0; i < 4; ++i) level->BottomPanel_Action(level->getNextStepButton());
+    ASSERT_EQ(level->getCurrentStep(), 7);
+    const Vec2 cotton = level->getCotton()->getPosition();
+    fingerTo(level, cotton, true);
+    ASSERT_EQ(level->getTouchMode(), NailArtScene::kWiping);
+    // Across band 0 from its right to beyond the mask's left edge.
+    const Vec2 start = band(0) + Vec2(20.f, 0.f);
+    fingerTo(level, start);
+    for (float x = start.x - 10.f; x >= left; x -= 10.f) fingerTo(level, Vec2(x, centre.y));
+    fingerTo(level, Vec2(left - 10.f, centre.y));
+    lift(level, Vec2(left - 10.f, centre.y));
+    drawFrame();
+    EXPECT_LT(at(level, band(0)).r, 40) << str(at(level, band(0)));
+    // Beside the cotton's path the paint stays.
+    const Vec2 beside = band(0) + Vec2(0.f, 6.f);
+    EXPECT_TRUE(testsupport::near(at(level, beside), red, 8)) << str(at(level, beside));
 }
 
 }  // namespace

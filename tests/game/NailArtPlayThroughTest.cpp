@@ -1,5 +1,6 @@
 // Levels 7 and 9 played as a player plays them: the tile on level selection, the story, a nail
-// shape from the strip, a page turned, and the panel's done button to the level-complete popup;
+// shape from the strip, a page turned, the smoother, a paint stroke, the dryer, on through the
+// steps to the cotton's wipe, and the panel's done button to the level-complete popup;
 // once with every picture, skeleton and sound of the level, once with none of them.
 #include <gtest/gtest.h>
 
@@ -49,6 +50,27 @@ TEST_P(NailArtPlayThroughTest, FromTheTileToTheLevelCompletePopup) {
     tapNode(picker->strip().thumb(6));
     EXPECT_EQ(s->visibleMask(), 7);
     EXPECT_GT(s->getNextStepButton()->getNumberOfRunningActions(), 0u);  // the hint on next
+
+    // Through the painting steps: polish, paint, dry, on to the cotton and wipe.
+    pressNext(s);
+    advance(1.1);
+    const engine::Vec2 grip = centre(s->getSmoother());
+    drag(grip, screen(s, s->getNailShine(0)->getPosition() + engine::Vec2(10.f, 0.f)), 0.5);
+    EXPECT_GT(s->getNailShine(0)->getOpacity(), 0);
+    pressNext(s);
+    advance(3.0);  // the sparkle's hold on the sounds
+    drag(screen(s, engine::Vec2(300.f, 500.f)), screen(s, engine::Vec2(400.f, 520.f)), 0.5);
+    EXPECT_GT(s->getStampCount(), 0u);
+    EXPECT_GT(plays("Nail paint.mp3"), 0u);
+    pressNext(s);
+    EXPECT_FALSE(s->getNextStepButton()->isVisible());
+    dry(s);
+    ASSERT_TRUE(s->areNailsDried());
+    goToStep(s, 7);
+    drag(centre(s->getCotton()), screen(s, engine::Vec2(300.f, 500.f)), 0.5);
+    EXPECT_GT(plays("nail filer.mp3"), 0u);
+    EXPECT_EQ(lastMultiTouch(), "multitouchoff");
+    advance(1.1);
 
     SettingPanel* panel = s->getPanel();
     ASSERT_TRUE(panel->getDoneButton()->isVisible());

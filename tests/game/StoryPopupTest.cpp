@@ -208,7 +208,8 @@ TEST_P(EveryLevelClass, BuildsItsSceneWithTheValuesOfItsRow) {
         EXPECT_EQ(level->getStoryBackdrop()->getLocalZOrder(), v.backdropZ);
     }
 
-    EXPECT_EQ(level->getPanel()->getMenuButton()->isVisible(), r.story != StoryKind::Template);
+    // Story levels (the template's story or their own) show the panel's buttons after it.
+    EXPECT_EQ(level->getPanel()->getMenuButton()->isVisible(), r.story == StoryKind::None);
     bool skipSeen = false, skipWithoutStory = false;
     for (int i = 0; i < 4 * 60; ++i) {
         step(1);
@@ -217,7 +218,7 @@ TEST_P(EveryLevelClass, BuildsItsSceneWithTheValuesOfItsRow) {
         if (shown && !Is_Story_Popup) skipWithoutStory = true;
     }
     EXPECT_FALSE(skipWithoutStory);
-    EXPECT_EQ(skipSeen, r.story == StoryKind::Template);
+    EXPECT_EQ(skipSeen, r.story != StoryKind::None);
     EXPECT_TRUE(level->getPanel()->getDoneButton()->isVisible());
 }
 
