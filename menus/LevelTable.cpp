@@ -10,6 +10,7 @@
 #include "levels/chores/Phase12_FindDairy.h"
 #include "levels/chores/Phase13_bedroomCleaning.h"
 #include "levels/chores/Phase15_DressupRoom_Cleaning.h"
+#include "levels/chores/phase14_carRepairView.h"
 #include "levels/makeover/Phase10_DressupView.h"
 #include "levels/makeover/Phase5_MakeupView.h"
 #include "levels/morning/P2_TeethBrush.h"
@@ -44,7 +45,7 @@ constexpr std::array<LevelSceneFactory, kLevelSceneCount> kSceneTable = {
     &Phase11_PhotoShoot::createScene,                                 // 11
     &Phase12_FindDairy::createScene,                                  // 12
     &Phase13_bedroomCleaning::createScene,                            // 13
-    &TemplateLevel::createSceneOf<Id::phase14_carRepairView>,         // 14
+    &phase14_carRepairView::createScene,                              // 14
     &Phase15_DressupRoom_Cleaning::createScene,                       // 15
     &Phase16_ShootingItems::createScene,                              // 16
     &Phase16_ShootingView::createScene,                               // 16, second scene
