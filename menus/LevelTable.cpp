@@ -10,6 +10,8 @@
 #include "levels/chores/Phase12_FindDairy.h"
 #include "levels/chores/Phase13_bedroomCleaning.h"
 #include "levels/chores/Phase15_DressupRoom_Cleaning.h"
+#include "levels/chores/Phase19_GymView.h"
+#include "levels/chores/Phase20_JushView.h"
 #include "levels/chores/phase14_carRepairView.h"
 #include "levels/makeover/Phase10_DressupView.h"
 #include "levels/makeover/Phase5_MakeupView.h"
@@ -50,8 +52,8 @@ constexpr std::array<LevelSceneFactory, kLevelSceneCount> kSceneTable = {
     &Phase16_ShootingItems::createScene,                              // 16
     &Phase16_ShootingView::createScene,                               // 16, second scene
     &TemplateLevel::createSceneOf<Id::Phase17_AwardView>,             // 17
-    &TemplateLevel::createSceneOf<Id::Phase19_GymView>,               // 18
-    &TemplateLevel::createSceneOf<Id::Phase20_JushView>,              // 19
+    &Phase19_GymView::createScene,                                    // 18
+    &Phase20_JushView::createScene,                                   // 19
     &TemplateLevel::createSceneOf<Id::Swimming_PhotoShoot>,           // 20
 };
 

@@ -1,10 +1,14 @@
 // The in-level panel: the done button and the level-complete popup, the touch guard of levels,
 // replay through the level table, and home to level selection.
+#include <vector>
+
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/director/TransitionFade.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/skeleton/SkeletonNode.h"
+#include "engine/base/Random.h"
 #include "engine_additions/TransitionRoundFade.h"
+#include "levels/chores/Phase20_JushView.h"
 #include "menus/TemplateLevel.h"
 #include "tests/game/LevelFlowFixture.h"
 
@@ -150,6 +154,9 @@ TEST_F(SettingPanelTest, ReplayBuildsTheSameLevel) {
         const int ticks = level->ticks;
 
         tapNode(level->getPanel()->getReplayButton());
+        // Without the flag the juice bar's first draw (even) would ask for a fruit; enough even
+        // draws for whatever else draws until it is built.
+        engine::scriptRandom32(std::vector<uint32_t>(4000, 0));
         EXPECT_EQ(level->getPanel()->getReplayButton()->getTag(), SettingPanel::kUsedTag);
         EXPECT_EQ(audio->playCount("Other button.mp3"), 2u);
         step(2);
@@ -158,11 +165,17 @@ TEST_F(SettingPanelTest, ReplayBuildsTheSameLevel) {
                           1.0),
                   0.0);
         EXPECT_EQ(IsPhoto_Repair_Part2, false);
-        EXPECT_EQ(Phase20_Juice_Starting_Popup, c.level == 19);
         ASSERT_GE(waitFor([&] { return !director()->getRunningScene()->isTransition(); }, 2.0), 0.0);
         PhaseLayer* replayed = runningLevel();
         ASSERT_NE(replayed, nullptr);
         EXPECT_EQ(replayed->getSceneId(), c.expected);
+        engine::scriptRandom32({});
+        // The juice bar takes the flag the replay set for its first request.
+        if (auto* juice = dynamic_cast<Phase20_JushView*>(replayed)) {
+            EXPECT_EQ(juice->getRequestKind(), Phase20_JushView::kJuice);
+            EXPECT_FALSE(Phase20_Juice_Starting_Popup);
+        }
+        EXPECT_EQ(c.level == 19, dynamic_cast<Phase20_JushView*>(replayed) != nullptr);
         EXPECT_EQ(WhichLevel, c.level);
         EXPECT_EQ(hostCalls("showInterstitialAd"), 0u);
     }
