@@ -43,7 +43,7 @@ public:
     std::vector<float> seen;
 };
 
-class CaptureTest : public testsupport::Offscreen {
+class Phase16_ShootingViewCaptureTest : public testsupport::Offscreen {
 protected:
     void SetUp() override {
         Offscreen::SetUp();
@@ -52,6 +52,8 @@ protected:
         I5_Width = 132;
         assets = std::make_unique<testsupport::FixtureAssets>();
         writeStudioPictures(*assets);
+        // Small poses, clear of the points the tests read.
+        for (const std::string& pose : kPoseSkeletons) assets->writeSkeleton(pose, {{"Pose", 0.5f}});
         assets->writePicture("Setting_Done.png", 90, 90, kDoneColour.r, kDoneColour.g, kDoneColour.b, kDoneColour.a);
         assets->writePicture("Setting_menu.png", 90, 90, kDoneColour.r, kDoneColour.g, kDoneColour.b, kDoneColour.a);
         for (const char* name : {"Setting_Skip.png", "Setting_replay.png", "PopUp_Bg.png"})
@@ -111,7 +113,7 @@ protected:
     Studio* studio = nullptr;
 };
 
-TEST_F(CaptureTest, ThePictureHoldsTheStudioUprightWithoutEquipmentOrButtonsAtFullHeight) {
+TEST_F(Phase16_ShootingViewCaptureTest, ThePictureHoldsTheStudioUprightWithoutEquipmentOrButtonsAtFullHeight) {
     // On screen: the equipment and the panel's done button (drawn above the studio).
     const Vec2 light1 = studio->getLight(1)->getPosition();
     const Vec2 light2 = studio->getLight(2)->getPosition();
@@ -120,6 +122,7 @@ TEST_F(CaptureTest, ThePictureHoldsTheStudioUprightWithoutEquipmentOrButtonsAtFu
     const engine::Sprite* done = studio->getPanel()->getDoneButton();
     const Vec2 doneWorld = done->getParent()->convertToWorldSpace(done->getPosition());
     EXPECT_TRUE(near(screenPixel(doneWorld), kDoneColour)) << str(screenPixel(doneWorld));
+    const Vec2 doneInLayer = studio->convertToNodeSpace(doneWorld);
 
     // The banner squeeze stands in for a scene not at full height.
     scene()->setScaleY(0.9f);
@@ -132,17 +135,18 @@ TEST_F(CaptureTest, ThePictureHoldsTheStudioUprightWithoutEquipmentOrButtonsAtFu
     EXPECT_FLOAT_EQ(scene()->getScaleY(), 0.9f);
     EXPECT_FLOAT_EQ(studio->getEquipmentLayer()->getScaleX(), 1.f);
 
-    engine::Image img;
-    ASSERT_TRUE(img.initWithImageFile(Studio::photoPath()));
+    engine::RefPtr<engine::Image> file = engine::Image::create();
+    ASSERT_TRUE(file->initWithImageFile(Studio::photoPath()));
+    const engine::Image& img = *file;
     EXPECT_EQ(img.getWidth(), 768);
     EXPECT_EQ(img.getHeight(), 1024);
     for (const Vec2& p : {light1, light2}) {
         const Color4B c = filePixel(img, inPicture(p));
         EXPECT_TRUE(near(c, kBackgroundColour)) << "equipment at " << p.x << "," << p.y << ": " << str(c);
     }
-    const Vec2 doneInLayer = studio->convertToNodeSpace(doneWorld);
-    EXPECT_TRUE(near(filePixel(img, inPicture(doneInLayer)), kBackgroundColour))
-        << str(filePixel(img, inPicture(doneInLayer)));
+    const Vec2 doneInPicture = inPicture(doneInLayer);
+    ASSERT_LT(doneInPicture.y, 1024.f);
+    EXPECT_TRUE(near(filePixel(img, doneInPicture), kBackgroundColour)) << str(filePixel(img, doneInPicture));
     const Vec2 backdrop = studio->getFrameBackdrop()->getPosition();
     EXPECT_TRUE(near(filePixel(img, inPicture(backdrop)), backdropColour(1)));
     // Upright: the stage at the bottom is at the bottom of the picture.
@@ -150,7 +154,7 @@ TEST_F(CaptureTest, ThePictureHoldsTheStudioUprightWithoutEquipmentOrButtonsAtFu
     EXPECT_TRUE(near(filePixel(img, inPicture(stage)), kStageColour)) << str(filePixel(img, inPicture(stage)));
 }
 
-TEST_F(CaptureTest, ASecondCaptureShowsTheSecondPictureThroughThePhoto) {
+TEST_F(Phase16_ShootingViewCaptureTest, ASecondCaptureShowsTheSecondPictureThroughThePhoto) {
     const Vec2 backdrop = studio->getFrameBackdrop()->getPosition();
     captureAndWait();
     EXPECT_TRUE(near(screenPixel(throughPhoto(inPicture(backdrop))), backdropColour(1)))
@@ -166,7 +170,7 @@ TEST_F(CaptureTest, ASecondCaptureShowsTheSecondPictureThroughThePhoto) {
         << str(screenPixel(throughPhoto(inPicture(stage))));
 }
 
-TEST_F(CaptureTest, ACaptureThatCannotBeSavedShowsThePictureJustTakenUpright) {
+TEST_F(Phase16_ShootingViewCaptureTest, ACaptureThatCannotBeSavedShowsThePictureJustTakenUpright) {
     const Vec2 backdrop = studio->getFrameBackdrop()->getPosition();
     captureAndWait();
     closeAndWait();

@@ -22,6 +22,7 @@
 using namespace shootingview;
 using engine::SkeletonNode;
 using engine::Vec2;
+using testsupport::kSlack;
 
 namespace {
 
@@ -31,9 +32,9 @@ constexpr double kOpening = 0.7;
 constexpr double kClosing = 0.2;
 constexpr double kBounce = 0.4;
 
-using Test = ShootingViewTest;
+using Phase16_ShootingViewTest = ShootingViewTest;
 
-TEST_F(Test, SetUpShowsPoseOneBeforeBackdropOneWithThePanelsButtonsAndNoStory) {
+TEST_F(Phase16_ShootingViewTest, SetUpShowsPoseOneBeforeBackdropOneWithThePanelsButtonsAndNoStory) {
     IsPhoto_Repair_Part2 = false;
     ASSERT_NE(start(), nullptr);
     EXPECT_TRUE(IsPhoto_Repair_Part2);
@@ -55,10 +56,11 @@ TEST_F(Test, SetUpShowsPoseOneBeforeBackdropOneWithThePanelsButtonsAndNoStory) {
     // The panel is the last node of z 0; the photo popup, closed, stands above it.
     EXPECT_EQ(studio->getPhotoPopup()->getLocalZOrder(), Studio::kPhotoPopupZ);
     EXPECT_TRUE(studio->isPhotoPopupClosed());
-    const auto& children = studio->getChildren();
     engine::Node* lastOfZero = nullptr;
-    for (engine::Node* child : children)
-        if (child->getLocalZOrder() == 0) lastOfZero = child;
+    for (engine::Node* child : studio->getChildren())
+        if (child->getLocalZOrder() == 0 &&
+            (!lastOfZero || child->getOrderOfArrival() > lastOfZero->getOrderOfArrival()))
+            lastOfZero = child;
     EXPECT_EQ(lastOfZero, panel);
     // The back key's listener comes on after 1 s and does nothing.
     EXPECT_FALSE(studio->getKeyListener()->isEnabled());
@@ -70,7 +72,7 @@ TEST_F(Test, SetUpShowsPoseOneBeforeBackdropOneWithThePanelsButtonsAndNoStory) {
 
 // Seven taps at least 1 s apart bring pose 1 back, each pose at its place; a tap within the
 // second after a change does nothing.
-TEST_F(Test, PosesCycleThroughSevenAtMostOncePerSecond) {
+TEST_F(Phase16_ShootingViewTest, PosesCycleThroughSevenAtMostOncePerSecond) {
     ASSERT_NE(start(), nullptr);
     for (int n = 1; n <= 7; ++n) {
         SCOPED_TRACE(n);
@@ -91,7 +93,7 @@ TEST_F(Test, PosesCycleThroughSevenAtMostOncePerSecond) {
 
 // Six taps on the background button bring backdrop 1 back; a tap during its 0.4 s bounce
 // changes nothing.
-TEST_F(Test, BackdropsCycleThroughSixAndABouncingButtonIsNotHit) {
+TEST_F(Phase16_ShootingViewTest, BackdropsCycleThroughSixAndABouncingButtonIsNotHit) {
     ASSERT_NE(start(), nullptr);
     engine::Sprite* button = studio->getBackgroundButton();
     for (int n = 1; n <= 6; ++n) {
@@ -115,7 +117,7 @@ TEST_F(Test, BackdropsCycleThroughSixAndABouncingButtonIsNotHit) {
 // The camera tap hides the panel's buttons and writes a window-size upright RGB picture; the
 // popup opens 0.7 s later and then answers only to its close button, which brings the panel's
 // buttons back and closes it in 0.2 s.
-TEST_F(Test, TheCameraSavesThePictureAndThePopupTakesOnlyItsCloseButton) {
+TEST_F(Phase16_ShootingViewTest, TheCameraSavesThePictureAndThePopupTakesOnlyItsCloseButton) {
     ASSERT_NE(start(), nullptr);
     SettingPanel* panel = studio->getPanel();
     const std::string path = Studio::photoPath();
@@ -166,7 +168,7 @@ TEST_F(Test, TheCameraSavesThePictureAndThePopupTakesOnlyItsCloseButton) {
 
 // While the popup opens or closes the scene's own input applies (the heroine changes pose
 // behind it), but the camera takes no picture: it would draw the half-open popup.
-TEST_F(Test, TheCameraTakesNoPictureWhileThePopupOpensOrCloses) {
+TEST_F(Phase16_ShootingViewTest, TheCameraTakesNoPictureWhileThePopupOpensOrCloses) {
     ASSERT_NE(start(), nullptr);
     const std::string path = Studio::photoPath();
     tapNode(studio->getCameraButton());
@@ -195,7 +197,7 @@ TEST_F(Test, TheCameraTakesNoPictureWhileThePopupOpensOrCloses) {
 
 // Two captures: the second is read anew from the file (the cache was emptied), and pictures on
 // screen keep theirs.
-TEST_F(Test, EveryCaptureReadsTheFileAnewAndTheSceneKeepsItsPictures) {
+TEST_F(Phase16_ShootingViewTest, EveryCaptureReadsTheFileAnewAndTheSceneKeepsItsPictures) {
     ASSERT_NE(start(), nullptr);
     capture();
     engine::RefPtr<engine::Texture2D> first = studio->getPhoto()->getTexture();
@@ -212,7 +214,7 @@ TEST_F(Test, EveryCaptureReadsTheFileAnewAndTheSceneKeepsItsPictures) {
 
 // A save that fails (the writable path cannot be made) is logged and the popup shows the
 // picture just taken, never a stand-in or the last capture.
-TEST_F(Test, AFailedSaveIsLoggedAndThePopupShowsThePictureJustTaken) {
+TEST_F(Phase16_ShootingViewTest, AFailedSaveIsLoggedAndThePopupShowsThePictureJustTaken) {
     ASSERT_NE(start(), nullptr);
     capture();
     engine::RefPtr<engine::Texture2D> first = studio->getPhoto()->getTexture();
@@ -236,7 +238,7 @@ TEST_F(Test, AFailedSaveIsLoggedAndThePopupShowsThePictureJustTaken) {
 
 // The done button works at once; the level-complete popup hides the background and camera
 // buttons, and touches on their places are ignored; no pulse, no burst.
-TEST_F(Test, TheLevelCompletePopupHidesTheButtonsAndTakesTheStudiosTouches) {
+TEST_F(Phase16_ShootingViewTest, TheLevelCompletePopupHidesTheButtonsAndTakesTheStudiosTouches) {
     ASSERT_NE(start(), nullptr);
     SettingPanel* panel = studio->getPanel();
     EXPECT_FALSE(donePulses(panel));
@@ -256,7 +258,7 @@ TEST_F(Test, TheLevelCompletePopupHidesTheButtonsAndTakesTheStudiosTouches) {
 
 // The flash glows flare with their sound under the photo popup and under the level-complete
 // popup alike (nothing hides them), each within 3.6 to 6.6 s.
-TEST_F(Test, TheFlashGlowsFlareWithTheirSoundUnderBothPopups) {
+TEST_F(Phase16_ShootingViewTest, TheFlashGlowsFlareWithTheirSoundUnderBothPopups) {
     ASSERT_NE(start(), nullptr);
     std::vector<const engine::Node*> glows;
     for (int g = 1; g <= Studio::kFlashGlowCount; ++g) glows.push_back(studio->getFlashGlow(g));
@@ -284,7 +286,7 @@ TEST_F(Test, TheFlashGlowsFlareWithTheirSoundUnderBothPopups) {
 }
 
 // Replay from the camera studio goes back to the repairs, with the flag cleared.
-TEST_F(Test, ReplayFromTheStudioLandsOnTheRepairsWithTheFlagCleared) {
+TEST_F(Phase16_ShootingViewTest, ReplayFromTheStudioLandsOnTheRepairsWithTheFlagCleared) {
     WhichLevel = 16;
     ASSERT_NE(start(), nullptr);
     openPopupWithDone(studio->getPanel());
@@ -294,7 +296,7 @@ TEST_F(Test, ReplayFromTheStudioLandsOnTheRepairsWithTheFlagCleared) {
 }
 
 // Without any of its files the studio shows stand-ins and still takes and shows a picture.
-TEST_F(Test, WithoutAnyOfItsFilesTheStudioStillTakesAPicture) {
+TEST_F(Phase16_ShootingViewTest, WithoutAnyOfItsFilesTheStudioStillTakesAPicture) {
     for (const auto& entry : std::filesystem::directory_iterator(assets->dir()))
         std::filesystem::remove_all(entry.path());
     ASSERT_NE(start(), nullptr);
