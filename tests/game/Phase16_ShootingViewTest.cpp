@@ -18,6 +18,7 @@
 #include "levels/photo/Phase16_ShootingItems.h"
 #include "menus/SettingPanel.h"
 #include "tests/game/ShootingViewFixture.h"
+#include "tests/support/FullFolder.h"
 
 using namespace shootingview;
 using engine::SkeletonNode;
@@ -234,6 +235,31 @@ TEST_F(Phase16_ShootingViewTest, AFailedSaveIsLoggedAndThePopupShowsThePictureJu
     EXPECT_EQ(shown->getPixelsHigh(), 1024);
     closePhoto();
     EXPECT_TRUE(studio->getPanel()->getDoneButton()->isVisible());
+}
+
+// A save that fails for want of room leaves the last capture's file as it was, and the popup
+// shows the picture just taken, not that stale file.
+TEST_F(Phase16_ShootingViewTest, AFullFolderKeepsTheOldFileAndThePopupShowsTheNewPicture) {
+    ASSERT_NE(start(), nullptr);
+    testsupport::FullFolder full;
+    const std::string stale = fileBytes(assets->writePicture("stale.png", 10, 10));
+    ASSERT_FALSE(stale.empty());
+    full.write(Studio::kPhotoFile, stale);
+    full.fill();
+    engine::FileUtils::getInstance()->setWritablePath(full.path());
+    {
+        testsupport::WriteLimit limit(full);
+        tapNode(studio->getCameraButton());
+    }
+    EXPECT_TRUE(logs.contains("could not be saved"));
+    EXPECT_EQ(fileBytes(Studio::photoPath()), stale);
+    engine::Texture2D* shown = studio->getPhoto()->getTexture();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->getPixelsWide(), 768);
+    EXPECT_EQ(shown->getPixelsHigh(), 1024);
+    EXPECT_NE(shown->getPath(), Studio::photoPath());
+    ASSERT_GE(waitFor([this] { return studio->isPhotoPopupOpen(); }, 2.0), 0.0);
+    engine::FileUtils::getInstance()->setWritablePath(dataDir->path());
 }
 
 // The done button works at once; the level-complete popup hides the background and camera
