@@ -12,6 +12,8 @@
 #include "levels/morning/Phase3.h"
 #include "levels/morning/Wakeup.h"
 #include "levels/photo/Phase11_PhotoShoot.h"
+#include "levels/photo/Phase17_AwardView.h"
+#include "levels/photo/Swimming_PhotoShoot.h"
 
 namespace {
 
@@ -39,10 +41,10 @@ constexpr std::array<LevelSceneFactory, kLevelSceneCount> kSceneTable = {
     &TemplateLevel::createSceneOf<Id::Phase15_DressupRoom_Cleaning>,  // 15
     &TemplateLevel::createSceneOf<Id::Phase16_ShootingItems>,         // 16
     &TemplateLevel::createSceneOf<Id::Phase16_ShootingView>,          // 16, second scene
-    &TemplateLevel::createSceneOf<Id::Phase17_AwardView>,             // 17
+    &Phase17_AwardView::createScene,                                  // 17
     &TemplateLevel::createSceneOf<Id::Phase19_GymView>,               // 18
     &TemplateLevel::createSceneOf<Id::Phase20_JushView>,              // 19
-    &TemplateLevel::createSceneOf<Id::Swimming_PhotoShoot>,           // 20
+    &Swimming_PhotoShoot::createScene,                                // 20
 };
 
 }  // namespace
