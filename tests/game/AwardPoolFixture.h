@@ -3,7 +3,9 @@
 // the pool poses written with animations of known lengths, so that the show's timeline is
 // exact to the frame.
 #include <string>
+#include <vector>
 
+#include "levels/photo/PhotoShootEffects.h"
 #include "tests/game/PhotoShootFixture.h"
 
 namespace awardpool {
@@ -73,6 +75,20 @@ protected:
                                              {"Award_With_Laugh", kAwardLaugh},
                                              {"Award_With_Idle_EB", kAwardIdleEB}});
         assets->writeSkeleton("Award_Side_Girl", {{"Take_Award", kTakeAward}, {"Kiss_Award", kKissAward}});
+    }
+    /// The level with its story skipped as soon as it starts.
+    template <class Level>
+    Level* startSkipped() {
+        Level* level = startLevel<Level>();
+        if (level) skipStoryOnceStarted(level);
+        return level;
+    }
+    /// The five stage glows of either level, to watch their flares.
+    template <class Level>
+    static std::vector<const engine::Node*> stageGlows(const Level* level) {
+        std::vector<const engine::Node*> out;
+        for (int g = 1; g <= photo::kStageGlowCount; ++g) out.push_back(level->getGlow(g));
+        return out;
     }
     /// The two pool poses.
     void writePoolPoses() {

@@ -49,12 +49,6 @@ protected:
     }
 
     Level* start() { return startLevel<Level>(); }
-    /// The level with its story skipped as soon as it starts; the announcement starts then.
-    Level* startWithSkip() {
-        Level* level = start();
-        if (level) skipStoryOnceStarted(level);
-        return level;
-    }
     /// Waits until the star starts a random animation of those before the award; the time then.
     double waitForRandomPick(const SkeletonNode* star, double limit = 5.0) {
         return waitFor([star] {
@@ -354,7 +348,7 @@ TEST_F(Phase17Test, RandomPassFollowsTheSeededSource) {
 }
 
 TEST_F(Phase17Test, WithTheAwardTheStarPicksOnlyAwardAnimations) {
-    Level* level = startWithSkip();
+    Level* level = startSkipped<Level>();
     ASSERT_NE(level, nullptr);
     SkeletonNode* star = level->getStar();
     ASSERT_GE(waitFor([level] { return level->hasAward(); }, 4.0), 0.0);
@@ -416,10 +410,8 @@ TEST_F(Phase17Test, FlashesFlickerAndRaysSwingAndGlowsFlare) {
     }
 
     // Every glow flares, each with its sound.
-    std::vector<const engine::Node*> glows;
-    for (int g = 1; g <= photo::kStageGlowCount; ++g) glows.push_back(level->getGlow(g));
     const size_t m = mark();
-    FlareWatch w = watchFlares(glows);
+    FlareWatch w = watchFlares(stageGlows(level));
     stepWatching(w, 8.0);
     for (const auto& times : w.flareTimes) EXPECT_GE(times.size(), 1u);
     EXPECT_NEAR(static_cast<double>(playsSince(m, kFlash)), static_cast<double>(w.shownFlares), 1.0);
@@ -428,7 +420,7 @@ TEST_F(Phase17Test, FlashesFlickerAndRaysSwingAndGlowsFlare) {
 // --- popups ----------------------------------------------------------------------------------------------
 
 TEST_F(Phase17Test, PopupMidInterviewStopsTheFlickerAndTheRandomPassButNotTheShow) {
-    Level* level = startWithSkip();
+    Level* level = startSkipped<Level>();
     ASSERT_NE(level, nullptr);
     SettingPanel* panel = level->getPanel();
     ASSERT_GE(waitForVoice("q 2.mp3", 15.0), 0.0);
@@ -451,10 +443,8 @@ TEST_F(Phase17Test, PopupMidInterviewStopsTheFlickerAndTheRandomPassButNotTheSho
 
     // The interview goes on behind the popup, with its voices, to the pulse and the burst; the
     // glows flare on, silent.
-    std::vector<const engine::Node*> glows;
-    for (int g = 1; g <= photo::kStageGlowCount; ++g) glows.push_back(level->getGlow(g));
     const size_t m = mark();
-    FlareWatch w = watchFlares(glows);
+    FlareWatch w = watchFlares(stageGlows(level));
     stepWatching(w, 20.0 - (now() - opened));
     EXPECT_EQ(plays("A 2.mp3"), 1u);
     EXPECT_EQ(plays("q 3.mp3"), 1u);
@@ -469,7 +459,7 @@ TEST_F(Phase17Test, PopupMidInterviewStopsTheFlickerAndTheRandomPassButNotTheSho
 }
 
 TEST_F(Phase17Test, AfterTheExitPopupTheStageStaysStillAndTheShowGoesOn) {
-    Level* level = startWithSkip();
+    Level* level = startSkipped<Level>();
     ASSERT_NE(level, nullptr);
     SettingPanel* panel = level->getPanel();
     advance(0.5);  // the announcement runs

@@ -40,17 +40,7 @@ protected:
     }
 
     Level* start() { return startLevel<Level>(); }
-    Level* startInPlay() {
-        Level* level = start();
-        if (level) skipStoryOnceStarted(level);
-        return level;
-    }
     void tapHeroine(Level* level) { tapBox(level->getCurrentPose()); }
-    static std::vector<const engine::Node*> glows(const Level* level) {
-        std::vector<const engine::Node*> out;
-        for (int g = 1; g <= photo::kStageGlowCount; ++g) out.push_back(level->getGlow(g));
-        return out;
-    }
 };
 
 // --- set-up ---------------------------------------------------------------------------------------
@@ -124,7 +114,7 @@ TEST_F(SwimmingTest, WaterShowsItsTwentyFiveFramesInTwoAndAHalfSeconds) {
 // --- poses ------------------------------------------------------------------------------------------
 
 TEST_F(SwimmingTest, PosesAlternateWithTheirGuardAndCameraPictures) {
-    Level* level = startInPlay();
+    Level* level = startSkipped<Level>();
     ASSERT_NE(level, nullptr);
     for (int expected : {3, 2, 3, 2}) {
         SCOPED_TRACE("to pose " + std::to_string(expected));
@@ -220,11 +210,11 @@ TEST_F(SwimmingTest, SkipMakesTheHeroineTappableAtOnce) {
 // --- the popup -------------------------------------------------------------------------------------
 
 TEST_F(SwimmingTest, PopupHidesTheCameraButtonStopsThePosingAndSilencesTheFlares) {
-    Level* level = startInPlay();
+    Level* level = startSkipped<Level>();
     ASSERT_NE(level, nullptr);
     // The flares sound while the popup is closed.
     size_t m = mark();
-    FlareWatch open = watchFlares(glows(level));
+    FlareWatch open = watchFlares(stageGlows(level));
     stepWatching(open, 7.0);
     EXPECT_GT(open.shownFlares, 0u);
     EXPECT_NEAR(static_cast<double>(playsSince(m, kFlash)), static_cast<double>(open.shownFlares), 1.0);
@@ -232,7 +222,7 @@ TEST_F(SwimmingTest, PopupHidesTheCameraButtonStopsThePosingAndSilencesTheFlares
     openPopup(level->getPanel());
     EXPECT_FALSE(level->getCameraButton()->isVisible());
     m = mark();
-    FlareWatch closed = watchFlares(glows(level));
+    FlareWatch closed = watchFlares(stageGlows(level));
     stepWatching(closed, 7.0);
     EXPECT_GT(closed.shownFlares, 0u) << "the glows flare on behind the popup";
     EXPECT_EQ(playsSince(m, kFlash), 0u);
