@@ -24,6 +24,8 @@
 #include "levels/photo/Phase11_PhotoShoot.h"
 #include "levels/photo/Phase16_ShootingItems.h"
 #include "levels/photo/Phase16_ShootingView.h"
+#include "levels/photo/Phase17_AwardView.h"
+#include "levels/photo/Swimming_PhotoShoot.h"
 
 namespace {
 
@@ -51,10 +53,10 @@ constexpr std::array<LevelSceneFactory, kLevelSceneCount> kSceneTable = {
     &Phase15_DressupRoom_Cleaning::createScene,                       // 15
     &Phase16_ShootingItems::createScene,                              // 16
     &Phase16_ShootingView::createScene,                               // 16, second scene
-    &TemplateLevel::createSceneOf<Id::Phase17_AwardView>,             // 17
+    &Phase17_AwardView::createScene,                                  // 17
     &Phase19_GymView::createScene,                                    // 18
     &Phase20_JushView::createScene,                                   // 19
-    &TemplateLevel::createSceneOf<Id::Swimming_PhotoShoot>,           // 20
+    &Swimming_PhotoShoot::createScene,                                // 20
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Random.h"
+#include "engine/scene/Sprite.h"
 #include "engine/skeleton/SkeletonNode.h"
 #include "engine_additions/SkeletonDataCache.h"
 #include "kit/Helpers.h"
@@ -22,6 +23,15 @@ constexpr float kFlareShrink = 0.2f;
 constexpr float kFlareHold = 0.2f;
 constexpr float kFlareBig = 1.1f;
 constexpr float kPulseFade = 1.0f;
+constexpr const char* kStageGlowPicture = "Phs17_Glow.png";
+constexpr int kStageGlowZ = 5;
+constexpr float kStageGlowWait = 3.f;
+constexpr int kShotCameraZ = 10;
+
+// The stage glows' places; their heights are lowered by the tall-screen offset.
+constexpr std::array<Vec2, kStageGlowCount> kStageGlowPlaces = {{
+    {118, 211}, {387, 165}, {637, 204}, {246, 108}, {557, 76},
+}};
 constexpr float kPulseHold = 0.5f;
 
 }  // namespace
@@ -63,6 +73,27 @@ void startGlowFlare(Node* glow, float wait, FlareSilence silence) {
     glow->runAction(RepeatForever::create(Sequence::create(
         DelayTime::create(wait), ScaleTo::create(kFlareGrow, kFlareBig), sound, ScaleTo::create(kFlareShrink, 1.f),
         DelayTime::create(kFlareHold), ScaleTo::create(0.f, 0.f))));
+}
+
+std::array<Sprite*, kStageGlowCount> addStageGlows(Node* level, SettingPanel* panel) {
+    std::array<Sprite*, kStageGlowCount> glows{};
+    if (!level) return glows;
+    const float lower = static_cast<float>(I5_Width);
+    for (size_t g = 0; g < glows.size(); ++g) {
+        const Vec2 at(kStageGlowPlaces[g].x, kStageGlowPlaces[g].y - lower);
+        Sprite* glow = createSprite(level, kStageGlowPicture, at, kStageGlowZ);
+        glow->setScale(0.f);
+        startGlowFlare(glow, flareWait(kStageGlowWait), FlareSilence{false, panel});
+        glows[g] = glow;
+    }
+    return glows;
+}
+
+Sprite* addShotCamera(Node* level, const std::string& picture) {
+    if (!level) return nullptr;
+    Sprite* camera = createSprite(level, picture, Vec2(384.f, -static_cast<float>(I5_Width)), kShotCameraZ);
+    camera->setAnchorPoint(Vec2(0.5f, 0.f));
+    return camera;
 }
 
 void startGlowPulse(Node* node, uint8_t high, uint8_t low) {

@@ -7,6 +7,7 @@
 // Everything here runs on actions and on the level's own schedules, so it follows the panel's
 // rules like any level code: the level-complete popup cancels the level's schedules (the
 // flicker and the posing stop) but not the actions of its nodes (flares and pulses go on).
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -16,6 +17,7 @@
 namespace engine {
 class Node;
 class SkeletonNode;
+class Sprite;
 }  // namespace engine
 
 class SettingPanel;
@@ -61,6 +63,20 @@ float flareWait(float base);
 /// `silence` holds then, scale to 1 over 0.2 s, wait 0.2 s, vanish at once (scale 0). The glow
 /// is expected to start at scale 0.
 void startGlowFlare(engine::Node* glow, float wait, FlareSilence silence);
+
+// --- the stage of the award show and the pool shoot -----------------------------------------
+
+/// The flash glows around the stage.
+inline constexpr int kStageGlowCount = 5;
+
+/// The five stage glows "Phs17_Glow.png" at their places (a little lower by the tall-screen
+/// offset), at z 5 on the level, each at scale 0 and flaring after its own wait of 3 to 6 s,
+/// silent from the moment the panel's level-complete popup is asked for.
+std::array<engine::Sprite*, kStageGlowCount> addStageGlows(engine::Node* level, SettingPanel* panel);
+
+/// The photographer's camera in the foreground: the picture standing on the bottom edge of the
+/// screen (anchor at its bottom centre, lower by the tall-screen offset), at z 10 on the level.
+engine::Sprite* addShotCamera(engine::Node* level, const std::string& picture);
 
 /// Pulses the node's opacity forever: to `high` over 1 s, a 0.5 s hold, to `low` over 1 s.
 void startGlowPulse(engine::Node* node, uint8_t high, uint8_t low);
