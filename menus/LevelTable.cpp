@@ -6,6 +6,7 @@
 #include "menus/LevelScreen.h"
 #include "menus/LevelValues.h"
 #include "menus/TemplateLevel.h"
+#include "levels/care/PedicureView.h"
 #include "levels/care/SpaView.h"
 #include "levels/makeover/Phase5_MakeupView.h"
 #include "levels/morning/P2_TeethBrush.h"
@@ -30,7 +31,7 @@ constexpr std::array<LevelSceneFactory, kLevelSceneCount> kSceneTable = {
     &Phase3::createScene,                                             // 3
     &SpaView::createScene,                                            // 4
     &Phase5_MakeupView::createScene,                                  // 5
-    &TemplateLevel::createSceneOf<Id::PedicureView>,                  // 6
+    &PedicureView::createScene,                                       // 6
     &TemplateLevel::createSceneOf<Id::NailPaint_Feet_Main>,           // 7
     &TemplateLevel::createSceneOf<Id::ManiCure>,                      // 8
     &TemplateLevel::createSceneOf<Id::NailPaint_Hand_Main>,           // 9
