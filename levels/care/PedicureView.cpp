@@ -159,12 +159,6 @@ constexpr std::array<ToolSpec, PedicureView::kToolCount> kTools{{
 constexpr float kFilerRotation = 20.f;
 constexpr float kFilerTipScaleX = 0.5f;
 
-int toolOfState(int state) {
-    for (int i = 0; i < PedicureView::kToolCount; ++i)
-        if (kTools[static_cast<size_t>(i)].state == state) return i;
-    return PedicureView::kNoSelection;
-}
-
 float hightAdd() { return Hight_Add; }
 
 }  // namespace

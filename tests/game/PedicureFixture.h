@@ -109,10 +109,10 @@ protected:
         move(0, _finger.x, _finger.y);
     }
     void lift() { release(0, _finger.x, _finger.y); }
-    /// The finger lifted and the tool's flight back to the panel waited out.
+    /// The finger lifted, the tool's flight back to the panel and the zoom back waited out.
     void liftAndSettle() {
         lift();
-        advance(care::kFlyBackSeconds + 0.1);
+        advance(care::kFlyBackSeconds + PedicureView::kZoomSeconds + 0.1);
     }
     /// Where the held tool's tip stands relative to the finger (in the level layer), learnt from
     /// one move to a probe point away from the foot.

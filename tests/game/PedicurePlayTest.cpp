@@ -86,6 +86,7 @@ TEST_F(PedicureTest, FishSpaRunsItsTimelineOnceAndRefusesTouchesUntilItEnds) {
     EXPECT_TRUE(level->getDoneMark(PedicureView::FishSpa)->isVisible());
     EXPECT_EQ(level->getIcon(PedicureView::Filer)->getOpacity(), PedicureView::kIconReady);
     EXPECT_FLOAT_EQ(water->getPercentage(), 0.f);
+    step(2);  // a burst asked for without delay comes with the next frame
     const auto made = bursts(level->getParticleSetup());
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(made[0].at, PedicureView::kSpaPoint);
@@ -159,7 +160,7 @@ TEST_F(PedicureTest, LevelEndsOnlyWithAllFiveToolsDoneThenThanksAndPulses) {
     spreadWax(level);
     waitForStripPanel(level);
     EXPECT_FALSE(level->isCompleted());
-    chooseAndConfirm(level, 4);
+    chooseAndConfirm(level, 2);
     peelOntoPlate(level);
     const double dropped = now();
     const double done = waitFor([level] { return level->isCompleted(); }, 3.0);

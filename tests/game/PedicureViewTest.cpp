@@ -75,6 +75,7 @@ TEST_F(PedicureTest, OwnMenuButtonOpensTheExitPopupAfterItsBounceAndNoGivesTheLe
     assets->writePicture("Exit_PopupBtn.png", 120, 60);
     PedicureView* level = startInPlay();
     ASSERT_NE(level, nullptr);
+    audio->setDefaultDuration(5.0);  // the voice line still plays when the button is tapped
     pick(level, PedicureView::Filer);
     const unsigned voice = level->getVoiceId();
     ASSERT_NE(voice, 0u);
@@ -249,7 +250,7 @@ TEST_F(PedicureTest, ToolSoundsComeAtMostOncePerGuard) {
         {PedicureView::Filer, "nail filer.mp3", PedicureView::kFilerGuard, nailHits, 5},
         {PedicureView::Remover, "cotton bud.mp3", PedicureView::kRemoverGuard, polishHits, 5},
         {PedicureView::Cream, "cream apply.mp3", PedicureView::kCreamGuard,
-         {level->getSpot(0), level->getSpot(1), level->getSpot(2)}, 15},
+         {level->getSpot(0), level->getSpot(1), level->getSpot(2)}, 17},
         {PedicureView::WaxCream, "wax cream apply.mp3", PedicureView::kWaxGuard, patchHits, 5},
     };
     for (const Case& c : cases) {
