@@ -9,6 +9,7 @@
 #include "app/NativeEntryPoint.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/DesktopLog.h"
+#include "desktop/QuitSignals.h"
 #include "desktop/ScriptCallbacks.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Random.h"
@@ -97,7 +98,7 @@ int DesktopRun::start() {
     config.windowScale = _options.scale;
     config.fixedStep = _script.has_value();
     _platform = std::make_unique<engine::Platform>(config);
-    if (_script) _steps = scriptSteps(*_script, _platform->frameStep());
+    if (_script) _steps.emplace(*_script, _platform->frameStep());
 
     // As the phone does: the native entry point first, then the platform's start-up.
     nativeEntryPoint();
@@ -112,8 +113,9 @@ int DesktopRun::start() {
 
 bool DesktopRun::runDueSteps(double now) {
     engine::Platform& p = *_platform;
-    while (_next < _steps.size() && _steps[_next].time <= now + kTimeSlack) {
-        const ScriptStep& s = _steps[_next++];
+    ScriptStep s;
+    while (_steps && _steps->peek() && _steps->peek()->time <= now + kTimeSlack) {
+        _steps->next(s);
         _lastStepFrame = p.frames();
         engine::platformLog(engine::LogPriority::Verbose, "script", "%.4f line %d: %s", now, s.line, stepName(s.kind));
         switch (s.kind) {
@@ -146,10 +148,14 @@ int DesktopRun::runToEnd() {
         double now = p.clock();
         if (!runDueSteps(now)) break;
         if (p.quitRequested()) break;
+        if (int sig = quitSignal()) {
+            engine::platformLog(engine::LogPriority::Info, kTag, "signal %d: ending the run", sig);
+            break;
+        }
         if (_options.frames && p.frames() >= *_options.frames) break;
         if (_options.seconds && now >= *_options.seconds - kTimeSlack) break;
         if (!limited && _options.headless()) {
-            if (_script ? (_next >= _steps.size() && p.frames() > _lastStepFrame)
+            if (_script ? (!_steps->peek() && p.frames() > _lastStepFrame)
                         : now >= kDefaultHeadlessSeconds - kTimeSlack)
                 break;
         }
@@ -193,6 +199,7 @@ int runDesktop(const std::vector<std::string>& args) {
         case ParseResult::Action::Run:
             break;
     }
+    installQuitSignals();
     DesktopRun run(parsed.options);
     if (int code = run.start(); code != 0) return code;
     return run.runToEnd();

@@ -65,8 +65,7 @@ private:
     bool _logInstalled = false;
     engine::LogSink _previousLog;
     std::optional<Script> _script;
-    std::vector<ScriptStep> _steps;
-    size_t _next = 0;
+    std::optional<ScriptStepper> _steps;  ///< over *_script
     bool _quit = false;
     bool _failed = false;
     uint64_t _lastStepFrame = 0;

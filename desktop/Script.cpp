@@ -19,8 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// Scripts are small; a larger file is surely not a script.
-constexpr std::uintmax_t kMaxScriptBytes = 16u << 20;
+constexpr std::uintmax_t kMaxScriptBytes = kMaxScriptFileBytes;
 /// Finger numbers accepted in scripts.
 constexpr int64_t kMaxFinger = 9999;
 
@@ -120,7 +119,7 @@ std::string parseLine(const std::vector<std::string>& w, ScriptCommand& out) {
             auto s = parseNumber(a[4]);
             if (!s) return "drag: bad number '" + a[4] + "' for SECONDS";
             if (*s < 0) return "drag: SECONDS must not be negative";
-            if (*s > 3600) return "drag: SECONDS " + a[4] + " is longer than an hour";
+            if (*s > kMaxDragSeconds) return "drag: SECONDS " + a[4] + " is longer than an hour";
             out.seconds = *s;
             break;
         }
@@ -228,6 +227,8 @@ std::optional<Script> parseScript(std::string_view text, const std::string& file
             if (end == text.size()) break;
             continue;
         }
+        if (script.commands.size() >= kMaxScriptCommands)
+            return fail("more than " + std::to_string(kMaxScriptCommands) + " commands");
         ScriptCommand cmd;
         cmd.line = lineNo;
         if (std::string bad = parseLine(words, cmd); !bad.empty()) return fail(bad);
@@ -247,7 +248,7 @@ std::optional<Script> loadScript(const std::string& path, ScriptError* error) {
     if (!fs::is_regular_file(path, ec)) return fail("cannot read the script: not a regular file");
     auto size = fs::file_size(path, ec);
     if (ec) return fail("cannot read the script: " + ec.message());
-    if (size > kMaxScriptBytes) return fail("cannot read the script: larger than 16 MiB");
+    if (size > kMaxScriptBytes) return fail("cannot read the script: larger than 1 MiB");
     std::ifstream in(path, std::ios::binary);
     if (!in) return fail(std::string("cannot read the script: ") + std::strerror(errno));
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -255,79 +256,115 @@ std::optional<Script> loadScript(const std::string& path, ScriptError* error) {
     return parseScript(text, path, error);
 }
 
-std::vector<ScriptStep> scriptSteps(const Script& script, double frameStep) {
-    if (!(frameStep > 0)) frameStep = 1.0 / 60.0;
-    struct Ordered {
-        ScriptStep step;
-        size_t order;
-    };
-    std::vector<Ordered> all;
-    auto add = [&](ScriptStep s) { all.push_back({std::move(s), all.size()}); };
-    for (const ScriptCommand& c : script.commands) {
-        ScriptStep s;
-        s.time = c.time;
-        s.line = c.line;
-        s.finger = c.finger;
-        s.point = c.point;
-        switch (c.kind) {
-            case Kind::Tap:
-                s.finger = 0;
+// --- steps, made as they come due --------------------------------------------------------------
+
+namespace {
+
+/// How many steps a command makes: a tap two, a drag its down, one move a frame (at least one)
+/// and its up, everything else one.
+int64_t stepCount(const ScriptCommand& c, double frameStep) {
+    switch (c.kind) {
+        case Kind::Tap: return 2;
+        case Kind::Drag: return dragFrames(c, frameStep) + 2;
+        default: return 1;
+    }
+}
+
+}  // namespace
+
+int64_t dragFrames(const ScriptCommand& c, double frameStep) {
+    return std::max<int64_t>(1, static_cast<int64_t>(std::ceil(c.seconds / frameStep - 1e-6)));
+}
+
+ScriptStep scriptStep(const ScriptCommand& c, int64_t index, double frameStep) {
+    ScriptStep s;
+    s.time = c.time;
+    s.line = c.line;
+    s.finger = c.finger;
+    s.point = c.point;
+    switch (c.kind) {
+        case Kind::Tap:
+            s.finger = 0;
+            s.kind = index == 0 ? ScriptStep::Kind::Down : ScriptStep::Kind::Up;
+            break;
+        case Kind::Down: s.kind = ScriptStep::Kind::Down; break;
+        case Kind::Move: s.kind = ScriptStep::Kind::Move; break;
+        case Kind::Up: s.kind = ScriptStep::Kind::Up; break;
+        case Kind::Drag: {
+            // Down at the start, then one move a frame along the line, and the finger lifts
+            // where the last move put it.
+            s.finger = 0;
+            int64_t frames = dragFrames(c, frameStep);
+            if (index == 0) {
                 s.kind = ScriptStep::Kind::Down;
-                add(s);
-                s.kind = ScriptStep::Kind::Up;
-                add(s);
-                break;
-            case Kind::Down: s.kind = ScriptStep::Kind::Down; add(s); break;
-            case Kind::Move: s.kind = ScriptStep::Kind::Move; add(s); break;
-            case Kind::Up: s.kind = ScriptStep::Kind::Up; add(s); break;
-            case Kind::Drag: {
-                // Down at the start, then one move a frame along the line (at least one), and
-                // the finger lifts where the last move put it.
-                s.finger = 0;
-                s.kind = ScriptStep::Kind::Down;
-                add(s);
-                int64_t frames = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(c.seconds / frameStep - 1e-6)));
-                for (int64_t i = 1; i <= frames; ++i) {
-                    double f = static_cast<double>(i) / static_cast<double>(frames);
-                    ScriptStep m = s;
-                    m.kind = ScriptStep::Kind::Move;
-                    m.time = c.time + static_cast<double>(i) * frameStep;
-                    m.point = i == frames ? c.to
+            } else if (index <= frames) {
+                double f = static_cast<double>(index) / static_cast<double>(frames);
+                s.kind = ScriptStep::Kind::Move;
+                s.time = c.time + static_cast<double>(index) * frameStep;
+                s.point = index == frames ? c.to
                                           : engine::Vec2(static_cast<float>(c.point.x + (c.to.x - c.point.x) * f),
                                                          static_cast<float>(c.point.y + (c.to.y - c.point.y) * f));
-                    add(m);
-                }
-                ScriptStep u = s;
-                u.kind = ScriptStep::Kind::Up;
-                u.time = c.time + static_cast<double>(frames) * frameStep;
-                u.point = c.to;
-                add(u);
-                break;
+            } else {
+                s.kind = ScriptStep::Kind::Up;
+                s.time = c.time + static_cast<double>(frames) * frameStep;
+                s.point = c.to;
             }
-            case Kind::Back: s.kind = ScriptStep::Kind::Back; add(s); break;
-            case Kind::Background: s.kind = ScriptStep::Kind::Background; add(s); break;
-            case Kind::Foreground: s.kind = ScriptStep::Kind::Foreground; add(s); break;
-            case Kind::Shot:
-                s.kind = ScriptStep::Kind::Shot;
-                s.file = c.file;
-                add(s);
-                break;
-            case Kind::Callback:
-                s.kind = ScriptStep::Kind::Callback;
-                s.callback = c.callback;
-                s.args = c.args;
-                add(s);
-                break;
-            case Kind::Quit: s.kind = ScriptStep::Kind::Quit; add(s); break;
+            break;
         }
+        case Kind::Back: s.kind = ScriptStep::Kind::Back; break;
+        case Kind::Background: s.kind = ScriptStep::Kind::Background; break;
+        case Kind::Foreground: s.kind = ScriptStep::Kind::Foreground; break;
+        case Kind::Shot:
+            s.kind = ScriptStep::Kind::Shot;
+            s.file = c.file;
+            break;
+        case Kind::Callback:
+            s.kind = ScriptStep::Kind::Callback;
+            s.callback = c.callback;
+            s.args = c.args;
+            break;
+        case Kind::Quit: s.kind = ScriptStep::Kind::Quit; break;
     }
-    std::stable_sort(all.begin(), all.end(), [](const Ordered& a, const Ordered& b) {
-        if (a.step.time != b.step.time) return a.step.time < b.step.time;
-        return a.order < b.order;
-    });
+    return s;
+}
+
+ScriptStepper::ScriptStepper(const Script& script, double frameStep)
+    : _script(&script), _frameStep(frameStep > 0 ? frameStep : 1.0 / 60.0) {
+    _pending.reserve(script.commands.size());
+    for (size_t i = 0; i < script.commands.size(); ++i) push({scriptStep(script.commands[i], 0, _frameStep), i, 0});
+}
+
+bool ScriptStepper::Later::operator()(const Pending& a, const Pending& b) const {
+    // The heap's top is the earliest step; of steps at one time, the one of the earlier command
+    // in the file, and within a command the earlier step.
+    if (a.step.time != b.step.time) return a.step.time > b.step.time;
+    if (a.command != b.command) return a.command > b.command;
+    return a.index > b.index;
+}
+
+void ScriptStepper::push(Pending p) {
+    _pending.push_back(std::move(p));
+    std::push_heap(_pending.begin(), _pending.end(), Later{});
+}
+
+const ScriptStep* ScriptStepper::peek() const { return _pending.empty() ? nullptr : &_pending.front().step; }
+
+bool ScriptStepper::next(ScriptStep& out) {
+    if (_pending.empty()) return false;
+    std::pop_heap(_pending.begin(), _pending.end(), Later{});
+    Pending p = std::move(_pending.back());
+    _pending.pop_back();
+    const ScriptCommand& c = _script->commands[p.command];
+    if (p.index + 1 < stepCount(c, _frameStep)) push({scriptStep(c, p.index + 1, _frameStep), p.command, p.index + 1});
+    out = std::move(p.step);
+    return true;
+}
+
+std::vector<ScriptStep> scriptSteps(const Script& script, double frameStep) {
     std::vector<ScriptStep> out;
-    out.reserve(all.size());
-    for (auto& o : all) out.push_back(std::move(o.step));
+    ScriptStepper stepper(script, frameStep);
+    ScriptStep s;
+    while (stepper.next(s)) out.push_back(std::move(s));
     return out;
 }
 

@@ -18,6 +18,8 @@
 // blanks (\" and \\ inside). '#' starts a comment that runs to the end of the line; blank lines
 // are skipped. Commands run in the order of their times, those of one time in the order of
 // the file.
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +28,11 @@
 #include "engine/base/Types.h"
 
 namespace desktop {
+
+/// Limits of a script: its file, its commands, the length of one drag.
+constexpr std::uintmax_t kMaxScriptFileBytes = 1u << 20;
+constexpr size_t kMaxScriptCommands = 100000;
+constexpr double kMaxDragSeconds = 3600;
 
 struct ScriptCommand {
     enum class Kind { Tap, Down, Move, Up, Drag, Back, Background, Foreground, Shot, Callback, Quit };
@@ -78,7 +85,41 @@ struct ScriptStep {
     std::vector<std::string> args;
 };
 
-/// The steps of a script in the order they happen, for frames of `frameStep` seconds.
+/// The steps of a script one after the other in the order they happen, for frames of
+/// `frameStep` seconds, each made when it is asked for: the stepper holds one step per command,
+/// however long the drags, so a script's memory follows its size and not its length in time.
+class ScriptStepper {
+public:
+    /// The script must outlive the stepper.
+    ScriptStepper(const Script& script, double frameStep);
+    /// The next step without taking it; nullptr after the last.
+    const ScriptStep* peek() const;
+    /// Takes the next step; false after the last.
+    bool next(ScriptStep& out);
+    /// Steps made and waiting: at most one per command.
+    size_t pending() const { return _pending.size(); }
+
+private:
+    struct Pending {
+        ScriptStep step;
+        size_t command;  ///< its command's place in the script
+        int64_t index;   ///< which step of its command
+    };
+    struct Later {
+        bool operator()(const Pending& a, const Pending& b) const;
+    };
+    void push(Pending p);
+
+    const Script* _script;
+    double _frameStep;
+    std::vector<Pending> _pending;  ///< a heap, earliest on top
+};
+
+/// All the steps of a script at once (what a ScriptStepper hands out; for short scripts and tests).
 std::vector<ScriptStep> scriptSteps(const Script& script, double frameStep);
+/// Step `index` of a command (a tap: 0 down, 1 up; a drag: 0 down, 1 to N the moves, N + 1 up).
+ScriptStep scriptStep(const ScriptCommand& command, int64_t index, double frameStep);
+/// The moves of a drag: one a frame over its seconds, at least one.
+int64_t dragFrames(const ScriptCommand& drag, double frameStep);
 
 }  // namespace desktop

@@ -8,11 +8,15 @@
 #include "menus/TemplateLevel.h"
 #include "levels/care/PedicureView.h"
 #include "levels/care/SpaView.h"
+#include "levels/chores/Phase13_bedroomCleaning.h"
+#include "levels/chores/Phase15_DressupRoom_Cleaning.h"
 #include "levels/makeover/Phase5_MakeupView.h"
 #include "levels/morning/P2_TeethBrush.h"
 #include "levels/morning/Phase2_BreakFast.h"
 #include "levels/morning/Phase3.h"
 #include "levels/morning/Wakeup.h"
+#include "levels/nail_art/NailPaint_Feet_Main.h"
+#include "levels/nail_art/NailPaint_Hand_Main.h"
 #include "levels/photo/Phase11_PhotoShoot.h"
 #include "levels/photo/Phase16_ShootingItems.h"
 #include "levels/photo/Phase16_ShootingView.h"
@@ -32,15 +36,15 @@ constexpr std::array<LevelSceneFactory, kLevelSceneCount> kSceneTable = {
     &SpaView::createScene,                                            // 4
     &Phase5_MakeupView::createScene,                                  // 5
     &PedicureView::createScene,                                       // 6
-    &TemplateLevel::createSceneOf<Id::NailPaint_Feet_Main>,           // 7
+    &NailPaint_Feet_Main::createScene,                                // 7
     &TemplateLevel::createSceneOf<Id::ManiCure>,                      // 8
-    &TemplateLevel::createSceneOf<Id::NailPaint_Hand_Main>,           // 9
+    &NailPaint_Hand_Main::createScene,                                // 9
     &TemplateLevel::createSceneOf<Id::Phase10_DressupView>,           // 10
     &Phase11_PhotoShoot::createScene,                                 // 11
     &TemplateLevel::createSceneOf<Id::Phase12_FindDairy>,             // 12
-    &TemplateLevel::createSceneOf<Id::Phase13_bedroomCleaning>,       // 13
+    &Phase13_bedroomCleaning::createScene,                            // 13
     &TemplateLevel::createSceneOf<Id::phase14_carRepairView>,         // 14
-    &TemplateLevel::createSceneOf<Id::Phase15_DressupRoom_Cleaning>,  // 15
+    &Phase15_DressupRoom_Cleaning::createScene,                       // 15
     &Phase16_ShootingItems::createScene,                              // 16
     &Phase16_ShootingView::createScene,                               // 16, second scene
     &TemplateLevel::createSceneOf<Id::Phase17_AwardView>,             // 17

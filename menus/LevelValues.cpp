@@ -118,7 +118,7 @@ const std::array<LevelSceneRecord, kLevelSceneCount> kRecords = {{
      .storyValues = {.sentence = "Oh no! This room is in mess, Arrange the things in their appropriate boxes.",
                      .voice = "Oh no this room is in mess ,arrange the things in their appropriate boxes.mp3",
                      .lipsingRepeats = 3, .startHeight = kHigh, .walkHeight = kHigh, .textSize = 30,
-                     .textPosition = Vec2(195, 185)},
+                     .textPosition = Vec2(195, 185), .fadeIn = 0.2f},
      .startVocalDelay = 1.f, .praise = PraiseSet::BasicPlusIntelligent, .praiseRule = PraiseRule::StopPrevious},
     {.id = Id::phase14_carRepairView, .level = 14, .className = "phase14_carRepairView",
      .screenName = "darnevoy: phase14_carRepairView", .particleZ = 100,

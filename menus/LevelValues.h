@@ -69,6 +69,7 @@ struct StoryValues {
     float textSize = 33.f;
     engine::Vec2 textPosition{190.f, 170.f};  ///< in the bubble's space
     engine::Size textBox{300.f, 250.f};
+    float fadeIn = 0.5f;  ///< bubble and text fade in over this many seconds (0.2 in level 13)
 };
 
 /// The bubble's place in the character's space.

@@ -19,6 +19,7 @@
 #include "engine_additions/SceneAnchor.h"
 #include "engine_additions/SkeletonDataCache.h"
 #include "kit/Helpers.h"
+#include "kit/HintAnimation.h"
 #include "kit/ParticleSetup.h"
 #include "menus/LevelTable.h"
 #include "menus/MenuLabels.h"
@@ -159,6 +160,15 @@ void PhaseLayer::armInput() {
     dispatcher->setEnabled(true);
 }
 
+HintAnimation* PhaseLayer::addHintOverlay(int z) {
+    HintAnimation* hint = HintAnimation::create();
+    if (!hint) return nullptr;
+    addChild(hint, z);
+    bringToFrontOfItsZ(_storyBackdrop);
+    bringToFrontOfItsZ(_storyCharacter);
+    return hint;
+}
+
 void PhaseLayer::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
     // The transition that brought the scene in switches input on as it ends; a lock holds.
@@ -207,12 +217,12 @@ void PhaseLayer::CharacterEnter(float) {
     if (_storyBubble) {
         const std::string voice(v.voice);
         _storyBubble->runAction(engine::Sequence::create(
-            engine::DelayTime::create(t), engine::FadeIn::create(kFade),
+            engine::DelayTime::create(t), engine::FadeIn::create(v.fadeIn),
             engine::CallFunc::create([voice] { engine::AudioEngine::getInstance()->playEffect(voice); }),
             engine::DelayTime::create(speech + kFade), engine::FadeOut::create(kFade)));
     }
     if (_storyText) {
-        _storyText->runAction(engine::Sequence::create(engine::DelayTime::create(t), engine::FadeIn::create(kFade),
+        _storyText->runAction(engine::Sequence::create(engine::DelayTime::create(t), engine::FadeIn::create(v.fadeIn),
                                                        engine::DelayTime::create(speech + kFade),
                                                        engine::FadeOut::create(kFade)));
     }

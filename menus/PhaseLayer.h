@@ -39,6 +39,7 @@ class Sprite;
 class Touch;
 }  // namespace engine
 
+class HintAnimation;
 class ParticleSetup;
 class SettingPanel;
 
@@ -170,6 +171,9 @@ protected:
     /// handler guards otherwise).
     enum class StoryTouch { Refused, TakenAndIgnored, Passed };
     virtual StoryTouch touchWhileStoryBusy() const { return StoryTouch::Refused; }
+    /// Adds a hint overlay at z `z` that draws over the particle layer and under the story's
+    /// backdrop and character (where those share its z-order). Call it from afterSetUp.
+    HintAnimation* addHintOverlay(int z = 100);
     /// A hidden child that carries the template's timers (completion, locks); levels may run
     /// their own waits on it for the same reason.
     engine::Node* getLevelTimer() const { return _levelTimer; }

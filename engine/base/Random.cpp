@@ -9,10 +9,27 @@ std::mt19937& gen() {
     static std::mt19937 g(5489u);
     return g;
 }
+// Scripted values still to come, last first.
+std::vector<uint32_t>& script() {
+    static std::vector<uint32_t> s;
+    return s;
+}
 }  // namespace
 
 void randomSeed(uint32_t seed) { gen().seed(seed); }
-uint32_t random32() { return static_cast<uint32_t>(gen()()); }
+
+void scriptRandom32(std::vector<uint32_t> values) {
+    script().assign(values.rbegin(), values.rend());
+}
+
+uint32_t random32() {
+    if (!script().empty()) {
+        const uint32_t v = script().back();
+        script().pop_back();
+        return v;
+    }
+    return static_cast<uint32_t>(gen()());
+}
 int platformRand() { return static_cast<int>(random32() & 0x7fffffffu); }
 
 int randomInt(int min, int max) {

@@ -2,6 +2,7 @@
 // The one seedable random source of the process. Both the platform's rand-style generator and
 // the engine's helpers draw from it, so a seeded run repeats exactly.
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -19,5 +20,9 @@ int randomInt(int min, int max);
 float random01();
 /// Float in [-1, 1].
 float randomMinus1To1();
+
+/// Tests: the next values random32 returns (and everything drawn from it), in order, before the
+/// seeded generator takes over again. An empty list ends a script still pending.
+void scriptRandom32(std::vector<uint32_t> values);
 
 }  // namespace engine

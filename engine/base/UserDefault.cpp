@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/FileWriter.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -60,41 +61,28 @@ bool wholeReal(std::string_view s, double& out) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-std::string dirOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-enum class ReadResult { Ok, Missing, Failed };
+/// Failed: the file is there but could not be read (permission, I/O error): it stays as it
+/// is. Damaged: what was read is not a settings file.
+enum class ReadResult { Ok, Missing, Failed, Damaged };
 
 ReadResult readStoreFile(const std::string& path, std::string& out, std::string& why) {
     out.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) return ReadResult::Missing;
+        if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
         why = std::string("cannot open it: ") + std::strerror(errno);
         return ReadResult::Failed;
     }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        why = std::string("cannot look at it: ") + std::strerror(errno);
+        ::close(fd);
+        return ReadResult::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         why = "not a regular file";
-        return ReadResult::Failed;
+        return ReadResult::Damaged;
     }
     char buf[64 * 1024];
     while (true) {
@@ -109,7 +97,7 @@ ReadResult readStoreFile(const std::string& path, std::string& out, std::string&
         if (out.size() + static_cast<size_t>(n) > kMaxStoreFile) {
             why = "larger than " + std::to_string(kMaxStoreFile) + " bytes";
             ::close(fd);
-            return ReadResult::Failed;
+            return ReadResult::Damaged;
         }
         out.append(buf, static_cast<size_t>(n));
     }
@@ -311,9 +299,18 @@ void UserDefault::reload() {
 
 void UserDefault::loadLocked() {
     _values.clear();
+    _kept = false;
     std::string bytes, why;
     ReadResult r = readStoreFile(_path, bytes, why);
     if (r == ReadResult::Missing) return;
+    if (r == ReadResult::Failed) {
+        // The file may well hold the player's values: it is neither moved nor written over.
+        _kept = true;
+        log("settings file '%s' cannot be read (%s); it is kept as it is and this run uses default "
+            "settings without saving them",
+            _path.c_str(), why.c_str());
+        return;
+    }
     if (r == ReadResult::Ok && decode(bytes, _values, why)) return;
     _values.clear();
     std::string aside = setAside(_path);
@@ -388,30 +385,15 @@ std::vector<std::string> UserDefault::getKeys() const {
 
 bool UserDefault::flush() {
     std::lock_guard<std::mutex> lock(_mutex);
-    const std::string bytes = encode(_values);
-    const std::string dir = dirOf(_path);
-    const std::string tmp = _path + ".tmp";
-    auto fail = [&](const char* step, int err, int fd) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(tmp.c_str());
-        log("settings file '%s' not written (%s: %s); the previous file is kept", _path.c_str(), step,
-            std::strerror(err));
-        return false;
-    };
-    if (!FileUtils::createDirectories(dir)) return fail("creating its folder", errno, -1);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("creating the temporary file", errno, -1);
-    if (!writeAll(fd, bytes.data(), bytes.size())) return fail("writing", errno, fd);
-    if (::fsync(fd) != 0) return fail("flushing to disk", errno, fd);
-    if (::close(fd) != 0) return fail("closing", errno, -1);
-    if (::rename(tmp.c_str(), _path.c_str()) != 0) return fail("renaming", errno, -1);
-    // Make the rename itself durable.
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
+    // A file that could not be read is not replaced by this run's defaults (said once, at load).
+    if (_kept) return false;
+    size_t slash = _path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : _path.substr(0, slash);
+    std::string why;
+    if (!FileUtils::createDirectories(dir)) why = std::string("creating its folder: ") + std::strerror(errno);
+    else if (writeFileSafely(_path, encode(_values), &why)) return true;
+    log("settings file '%s' not written (%s); the previous file is kept", _path.c_str(), why.c_str());
+    return false;
 }
 
 }  // namespace engine

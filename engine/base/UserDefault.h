@@ -18,9 +18,11 @@
 //
 // flush() writes a temporary file beside the real one, flushes it to disk, renames it over the
 // real one and flushes the folder, so a process killed at any moment leaves either the old or
-// the new file. A file that does not load (wrong header, truncated, checksum mismatch, bad
-// entry, not a regular file, unreadable) is renamed to "<file>.damaged-<n>" with one log line
-// and the store starts empty.
+// the new file. A file whose contents do not load (wrong header, truncated, checksum mismatch,
+// bad entry, too large, not a regular file) is renamed to "<file>.damaged-<n>" with one log
+// line and the store starts empty. A file that is there but cannot be opened or read
+// (permission, I/O error) is kept as it is: the store starts empty in memory, says so once, and
+// flush() does not write over the file (it returns false) until the file is loaded again.
 //
 // A store is used from the main thread; its methods lock, so a stray call from another thread
 // is safe but not ordered.
@@ -96,6 +98,8 @@ private:
     mutable std::mutex _mutex;
     std::string _path;
     ValueMap _values;
+    /// The file is there but could not be read: flush() leaves it alone.
+    bool _kept = false;
 };
 
 }  // namespace engine

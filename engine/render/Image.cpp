@@ -1,26 +1,105 @@
 #include "engine/render/Image.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+#include <spng.h>
+#include <turbojpeg.h>
 
-#include <cstdio>
-#include <cstring>
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
-#include <mutex>
+#include <memory>
 #include <system_error>
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/FileWriter.h"
 #include "engine/base/Log.h"
 
 namespace engine {
 namespace {
 
-void initImageLibrary() {
-    static std::once_flag once;
-    std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
+/// No chunk of a game picture is larger; a longer one is damage (or an attack on memory).
+constexpr size_t kMaxPngChunk = size_t(64) << 20;
+/// Ancillary chunks kept in memory while decoding (text, profiles): far more than any picture has.
+constexpr size_t kMaxPngChunkCache = size_t(64) << 20;
+
+struct SpngFree {
+    void operator()(spng_ctx* c) const { spng_ctx_free(c); }
+};
+using SpngContext = std::unique_ptr<spng_ctx, SpngFree>;
+
+struct TjFree {
+    void operator()(void* h) const { tjDestroy(h); }
+};
+using TjHandle = std::unique_ptr<void, TjFree>;
+
+std::string tjReason(tjhandle h) { return tjGetErrorStr2(h); }
+
+/// PNG through libspng: limits on the picture's sides and on chunk sizes, every read bounded
+/// by the bytes given, CRCs and the compressed stream checked.
+bool decodePng(const uint8_t* data, size_t length, int width, int height, std::vector<uint8_t>& out,
+               std::string& why) {
+    SpngContext ctx(spng_ctx_new(0));
+    if (!ctx) {
+        why = "out of memory";
+        return false;
+    }
+    spng_set_image_limits(ctx.get(), Image::kMaxSide, Image::kMaxSide);
+    spng_set_chunk_limits(ctx.get(), kMaxPngChunk, kMaxPngChunkCache);
+    int rc = spng_set_png_buffer(ctx.get(), data, length);
+    spng_ihdr ihdr{};
+    if (rc == 0) rc = spng_get_ihdr(ctx.get(), &ihdr);
+    if (rc == 0 && (int64_t(ihdr.width) != width || int64_t(ihdr.height) != height)) {
+        why = "picture size does not match its header";
+        return false;
+    }
+    size_t size = 0;
+    if (rc == 0) rc = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size);
+    if (rc == 0 && size != size_t(width) * size_t(height) * 4) {
+        why = "unexpected decoded size";
+        return false;
+    }
+    if (rc == 0) {
+        out.resize(size);
+        rc = spng_decode_image(ctx.get(), out.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+    }
+    if (rc != 0) {
+        out.clear();
+        why = std::string("cannot decode: ") + (rc == SPNG_EOF ? "picture data is truncated" : spng_strerror(rc));
+        return false;
+    }
+    return true;
+}
+
+/// JPEG through TurboJPEG; a warning (data cut short, a damaged scan) is an error, and
+/// progressive files with an absurd number of scans are refused.
+bool decodeJpeg(const uint8_t* data, size_t length, int width, int height, std::vector<uint8_t>& out,
+                std::string& why) {
+    TjHandle h(tjInitDecompress());
+    if (!h) {
+        why = std::string("cannot decode: ") + tjGetErrorStr2(nullptr);
+        return false;
+    }
+    int w = 0, hgt = 0, subsamp = 0, colorspace = 0;
+    const auto* src = static_cast<const unsigned char*>(data);
+    if (tjDecompressHeader3(h.get(), src, static_cast<unsigned long>(length), &w, &hgt, &subsamp, &colorspace) != 0) {
+        why = "cannot decode: " + tjReason(h.get());
+        return false;
+    }
+    if (w != width || hgt != height) {
+        why = "picture size does not match its header";
+        return false;
+    }
+    out.resize(size_t(width) * size_t(height) * 4);
+    if (tjDecompress2(h.get(), src, static_cast<unsigned long>(length), out.data(), width, width * 4, height,
+                      TJPF_RGBA, TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS | TJFLAG_ACCURATEDCT) != 0) {
+        out.clear();
+        why = "cannot decode: " + tjReason(h.get());
+        return false;
+    }
+    return true;
 }
 
 uint32_t be32(const uint8_t* p) {
@@ -41,11 +120,24 @@ bool jpegHasEnd(const uint8_t* data, size_t length) {
     return false;
 }
 
-bool pngHasEnd(const uint8_t* data, size_t length) {
-    size_t from = length > 256 ? length - 256 : 8;
-    for (size_t i = from; i + 4 <= length; ++i)
-        if (std::memcmp(data + i, "IEND", 4) == 0) return true;
-    return false;
+/// Walks the chunks of a PNG: each must lie whole inside the bytes, up to the end chunk. Only
+/// the lengths are read; the decoder checks the rest.
+bool pngChunksFit(const uint8_t* data, size_t length, std::string& why) {
+    size_t at = 8;
+    while (true) {
+        if (length - at < 12) {
+            why = "picture data is truncated (no end chunk)";
+            return false;
+        }
+        uint64_t size = be32(data + at);
+        if (size > length - at - 12) {
+            why = "picture data is truncated (a chunk runs past the end of the file)";
+            return false;
+        }
+        bool end = std::memcmp(data + at + 4, "IEND", 4) == 0;
+        at += 12 + size_t(size);
+        if (end) return true;
+    }
 }
 
 std::string lowerExtension(const std::string& path) {
@@ -55,6 +147,52 @@ std::string lowerExtension(const std::string& path) {
     std::string ext = path.substr(dot + 1);
     for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ext;
+}
+
+bool encodePng(const std::vector<uint8_t>& pixels, int width, int height, bool rgb, std::string& out,
+               std::string& why) {
+    SpngContext ctx(spng_ctx_new(SPNG_CTX_ENCODER));
+    if (!ctx) {
+        why = "out of memory";
+        return false;
+    }
+    spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
+    spng_ihdr ihdr{};
+    ihdr.width = static_cast<uint32_t>(width);
+    ihdr.height = static_cast<uint32_t>(height);
+    ihdr.bit_depth = 8;
+    ihdr.color_type = rgb ? SPNG_COLOR_TYPE_TRUECOLOR : SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    int rc = spng_set_ihdr(ctx.get(), &ihdr);
+    if (rc == 0)
+        rc = spng_encode_image(ctx.get(), pixels.data(), pixels.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+    size_t len = 0;
+    void* buffer = rc == 0 ? spng_get_png_buffer(ctx.get(), &len, &rc) : nullptr;
+    if (!buffer) {
+        why = std::string("cannot encode: ") + spng_strerror(rc);
+        return false;
+    }
+    out.assign(static_cast<const char*>(buffer), len);
+    std::free(buffer);
+    return true;
+}
+
+bool encodeJpeg(const std::vector<uint8_t>& rgbPixels, int width, int height, std::string& out, std::string& why) {
+    TjHandle h(tjInitCompress());
+    if (!h) {
+        why = std::string("cannot encode: ") + tjGetErrorStr2(nullptr);
+        return false;
+    }
+    unsigned char* buffer = nullptr;
+    unsigned long len = 0;
+    if (tjCompress2(h.get(), rgbPixels.data(), width, width * 3, height, TJPF_RGB, &buffer, &len, TJSAMP_444, 90,
+                    TJFLAG_ACCURATEDCT) != 0) {
+        why = "cannot encode: " + tjReason(h.get());
+        tjFree(buffer);
+        return false;
+    }
+    out.assign(reinterpret_cast<const char*>(buffer), len);
+    tjFree(buffer);
+    return true;
 }
 
 }  // namespace
@@ -151,45 +289,23 @@ bool Image::initWithImageData(const uint8_t* data, size_t length) {
         _error = "picture too large (" + std::to_string(w) + " x " + std::to_string(h) + ")";
         return false;
     }
-    if (png ? !pngHasEnd(data, length) : !jpegHasEnd(data, length)) {
-        _error = "picture data is truncated";
+    if (png ? !pngChunksFit(data, length, _error) : !jpegHasEnd(data, length)) {
+        if (_error.empty()) _error = "picture data is truncated";
         return false;
     }
     if (length > size_t(std::numeric_limits<int>::max())) {
         _error = "file too large";
         return false;
     }
-    initImageLibrary();
-    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(length));
-    if (!rw) {
-        _error = SDL_GetError();
-        return false;
-    }
-    SDL_Surface* surface = IMG_LoadTyped_RW(rw, 1, png ? "PNG" : "JPG");
-    if (!surface) {
-        _error = std::string("cannot decode: ") + IMG_GetError();
-        return false;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(surface);
-    if (!rgba) {
-        _error = std::string("cannot convert: ") + SDL_GetError();
-        return false;
-    }
-    if (rgba->w != w || rgba->h != h) {
-        SDL_FreeSurface(rgba);
-        _error = "picture size does not match its header";
+    std::vector<uint8_t> pixels;
+    std::string why;
+    if (!(png ? decodePng(data, length, w, h, pixels, why) : decodeJpeg(data, length, w, h, pixels, why))) {
+        _error = why;
         return false;
     }
     _width = w;
     _height = h;
-    _data.resize(size_t(w) * size_t(h) * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(_data.data() + size_t(y) * size_t(w) * 4,
-                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch), size_t(w) * 4);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    _data = std::move(pixels);
     _premultiplied = false;
     premultiplyAlpha();
     return true;
@@ -286,19 +402,11 @@ bool Image::saveToFile(const std::string& path, bool isToRGB) const {
             pixels.push_back(a);
         }
     }
-    initImageLibrary();
-    int bpp = rgb ? 3 : 4;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), _width, _height, bpp * 8,
-                                                              _width * bpp,
-                                                              rgb ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        log("Image: cannot save \"%s\": %s", path.c_str(), SDL_GetError());
-        return false;
-    }
-    int rc = jpeg ? IMG_SaveJPG(surface, path.c_str(), 90) : IMG_SavePNG(surface, path.c_str());
-    SDL_FreeSurface(surface);
-    if (rc != 0) {
-        log("Image: cannot save \"%s\": %s", path.c_str(), IMG_GetError());
+    std::string bytes, why;
+    if (!(jpeg ? encodeJpeg(pixels, _width, _height, bytes, why)
+               : encodePng(pixels, _width, _height, rgb, bytes, why)) ||
+        !writeFileSafely(path, bytes, &why)) {
+        log("Image: cannot save \"%s\": %s", path.c_str(), why.c_str());
         return false;
     }
     return true;

@@ -1,6 +1,8 @@
 #pragma once
-// A picture in memory: RGBA, 8 bits per channel, rows from the top. Decodes PNG and JPEG
-// (through SDL2_image) and saves PNG (with or without alpha) and JPEG.
+// A picture in memory: RGBA, 8 bits per channel, rows from the top. Decodes PNG (libspng) and
+// JPEG (TurboJPEG), chosen by the file's signature and never by anything else, with limits on
+// the picture's sides and on PNG chunk sizes; saves PNG (with or without alpha) and JPEG
+// through the checked file writer.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -48,7 +50,8 @@ public:
     /// Writes a PNG (".png") or a JPEG (".jpg", ".jpeg") picture; the directory is created
     /// when missing. isToRGB drops the alpha channel (a premultiplied picture then shows as it
     /// would over black); with alpha, premultiplied colours are divided back out. JPEG is
-    /// always RGB. Returns false (and logs) when the file cannot be written.
+    /// always RGB. The file is written through writeFileSafely: returns false, with a log line
+    /// naming the file and the reason, when it cannot be written, and the old file stays whole.
     bool saveToFile(const std::string& path, bool isToRGB = true) const;
 
     /// Size of a PNG or JPEG from its header, without decoding. False for anything else.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <set>
 #include <string>
@@ -304,10 +305,11 @@ TEST_F(RecordingAudio, FileNamesGoThroughTheResolver) {
 }
 
 TEST_F(RecordingAudio, WithoutAnInstalledEngineASilentOneAnswers) {
-    AudioEngine::setInstance(nullptr);
+    // The old engine is kept until the end, so the new one cannot reuse its address.
+    std::unique_ptr<AudioEngine> old = AudioEngine::setInstance(nullptr);
     AudioEngine* a = AudioEngine::getInstance();
     ASSERT_NE(a, nullptr);
-    EXPECT_NE(a, audio);
+    EXPECT_NE(a, old.get());
     const unsigned id = a->playEffect("Tap Button.mp3");
     EXPECT_NE(id, 0u);
     a->stopEffect(id);

@@ -15,6 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "tests/support/Headless.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/Offscreen.h"
 #include "tests/support/TempDir.h"
 
@@ -685,6 +686,29 @@ TEST_P(ParticleBadFile, GivesAnEmptyFinishedSystemAndOneLogLine) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParticleBadFile, ::testing::ValuesIn(kBadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class ParticleHostileTexture : public Particles,
+                               public ::testing::WithParamInterface<testsupport::HostilePicture> {};
+
+// The pictures made to hang or fool a decoder, embedded in a particle file: the system emits
+// nothing, with one log line naming the file and the decoder's reason.
+TEST_P(ParticleHostileTexture, GivesAnEmptySystemAndTheReason) {
+    const auto& c = GetParam();
+    std::vector<uint8_t> bytes(c.bytes.begin(), c.bytes.end());
+    std::string name = "hostile_" + c.name + ".plist";
+    std::string plist = file(name, plistText(with(gravityDef(), "textureImageData", base64(compress(bytes, 31)))));
+    auto* ps = ParticleSystem::create(plist);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_FALSE(ps->isLoaded());
+    scene->addChild(ps);
+    step(5);
+    EXPECT_EQ(ps->getParticleCount(), 0);
+    EXPECT_EQ(logs.count(name), 1u) << logs.dump();
+    EXPECT_TRUE(logs.contains(c.reason)) << logs.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParticleHostileTexture, ::testing::ValuesIn(testsupport::hostilePictures()),
+                         testsupport::hostilePictureTestName);
 
 TEST_F(Particles, AbsurdCountIsCappedWithOneLogLine) {
     std::string plist = file("huge.plist", plistText(with(gravityDef(), "maxParticles", 1e12)));

@@ -2,6 +2,7 @@
 // set aside, and a writer killed at any moment never leaving a broken file.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -195,6 +196,57 @@ TEST_F(Settings, AFolderInPlaceOfTheFileIsSetAside) {
     store.setIntegerForKey("a", 1);
     EXPECT_TRUE(store.flush());
     EXPECT_EQ(UserDefault(storePath()).getIntegerForKey("a"), 1);
+}
+
+// A file the program may not read (permission denied) holds the player's values all the same:
+// it stays where it is, untouched, the run uses defaults and says so once, and a flush does
+// not write the defaults over it. Root reads any file, so the store runs in a child process
+// that has given up root.
+TEST_F(Settings, AnUnreadableFileIsKeptAsItIsWithItsValues) {
+    const std::string good = UserDefault::encode({{"Scale_Ratio", engine::Value(0.91)}, {"music", engine::Value(0)}});
+    dir.write(UserDefault::kFileName, good);
+    ::chmod(dir.path().c_str(), 0777);
+    ::chmod(storePath().c_str(), 0);
+
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        testsupport::LogCapture childLogs;
+        std::string report;
+        {
+            UserDefault store(storePath());
+            report += "keys " + std::to_string(store.getKeys().size());
+            report += " scale " + std::to_string(store.getFloatForKey("Scale_Ratio", 1.f));
+            store.setFloatForKey("Scale_Ratio", 1.f);
+            report += store.flush() ? " flushed" : " not flushed";
+            store.flush();
+        }
+        report += " lines " + std::to_string(childLogs.lines().size());
+        report += childLogs.count("cannot be read (cannot open it: Permission denied); it is kept") == 1 ? " said" : "";
+        ssize_t n = ::write(fds[1], report.data(), report.size());
+        ::_exit(n == ssize_t(report.size()) ? 0 : 4);
+    }
+    ::close(fds[1]);
+    std::string report;
+    char buf[256];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, size_t(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::chmod(storePath().c_str(), 0644);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(report, "keys 0 scale 1.000000 not flushed lines 1 said");
+
+    // The file is where it was, with its values, and nothing was set aside.
+    EXPECT_EQ(TempDir::read(storePath()), good);
+    EXPECT_FALSE(TempDir::exists(storePath() + ".damaged-1"));
+    EXPECT_FALSE(TempDir::exists(storePath() + ".tmp"));
+    UserDefault readable(storePath());
+    EXPECT_FLOAT_EQ(readable.getFloatForKey("Scale_Ratio"), 0.91f);
 }
 
 TEST_F(Settings, AFailedFlushKeepsThePreviousFile) {

@@ -1,11 +1,14 @@
 // Textures, the texture cache and picture decoding under the null renderer: sizes are known
 // without GL, damaged pictures become placeholders, the cache shares and drops textures.
+#include <turbojpeg.h>
+
 #include "engine/base/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "tests/support/Headless.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/Pictures.h"
 
 using namespace engine;
@@ -52,6 +55,65 @@ TEST_F(Textures, DecodedPixelsArePremultiplied) {
     EXPECT_TRUE(img->hasPremultipliedAlpha());
     EXPECT_EQ(img->getPixel(0, 0), Color4B(100, 50, 25, 128));
     EXPECT_EQ(img->getPixel(1, 0), Color4B(0, 0, 0, 0));
+}
+
+// Every kind of PNG a picture tool writes decodes to the same straight colours (then
+// premultiplied): grey, grey with alpha, palette with transparency, 16 bits, RGB.
+TEST_F(Textures, EveryKindOfPngDecodes) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Color4B first, second;  // pixels (0, 0) and (1, 0), premultiplied
+    };
+    using testsupport::pngFromRows;
+    const std::string palette = testsupport::pngChunk("PLTE", std::string("\xff\x00\x00\x00\x00\xff", 6)) +
+                                testsupport::pngChunk("tRNS", std::string("\xff\x80", 2));
+    const Case cases[] = {
+        {"grey 8", pngFromRows(2, 1, 8, 0, {std::string("\x00\xff", 2)}), Color4B(0, 0, 0, 255), Color4B(255, 255, 255, 255)},
+        {"grey 1", pngFromRows(2, 1, 1, 0, {std::string("\x40", 1)}), Color4B(0, 0, 0, 255), Color4B(255, 255, 255, 255)},
+        {"grey alpha", pngFromRows(2, 1, 8, 4, {std::string("\xc8\x80\xff\x00", 4)}), Color4B(100, 100, 100, 128),
+         Color4B(0, 0, 0, 0)},
+        {"palette", pngFromRows(2, 1, 8, 3, {std::string("\x00\x01", 2)}, palette), Color4B(255, 0, 0, 255),
+         Color4B(0, 0, 128, 128)},
+        {"rgb 16", pngFromRows(2, 1, 16, 2, {std::string("\xff\xff\x00\x00\x80\x00\x00\x00\x00\x00\xff\xff", 12)}),
+         Color4B(255, 0, 128, 255), Color4B(0, 0, 255, 255)},
+        {"rgba 16", pngFromRows(2, 1, 16, 6, {std::string("\xff\xff\x00\x00\x00\x00\xff\xff\x00\x00\x00\x00\x00\x00\x00\x00", 16)}),
+         Color4B(255, 0, 0, 255), Color4B(0, 0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefPtr<Image> img = Image::create();
+        ASSERT_TRUE(img->initWithImageData(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()))
+            << img->getError();
+        ASSERT_EQ(img->getWidth(), 2);
+        ASSERT_EQ(img->getHeight(), 1);
+        EXPECT_EQ(img->getPixel(0, 0), c.first);
+        EXPECT_EQ(img->getPixel(1, 0), c.second);
+    }
+}
+
+// A grey JPEG (one component) comes out as grey RGBA.
+TEST_F(Textures, GreyJpegDecodes) {
+    tjhandle h = tjInitCompress();
+    ASSERT_NE(h, nullptr);
+    std::vector<unsigned char> grey(16 * 8);
+    for (size_t i = 0; i < grey.size(); ++i) grey[i] = i % 16 < 8 ? 40 : 220;
+    unsigned char* jpeg = nullptr;
+    unsigned long len = 0;
+    ASSERT_EQ(tjCompress2(h, grey.data(), 16, 16, 8, TJPF_GRAY, &jpeg, &len, TJSAMP_GRAY, 95, 0), 0);
+    tjDestroy(h);
+    RefPtr<Image> img = Image::create();
+    bool ok = img->initWithImageData(jpeg, len);
+    tjFree(jpeg);
+    ASSERT_TRUE(ok) << img->getError();
+    for (int x : {0, 15}) {
+        Color4B p = img->getPixel(x, 3);
+        int want = x < 8 ? 40 : 220;
+        EXPECT_NEAR(p.r, want, 6);
+        EXPECT_EQ(p.r, p.g);
+        EXPECT_EQ(p.g, p.b);
+        EXPECT_EQ(p.a, 255);
+    }
 }
 
 struct BadPicture {
@@ -124,6 +186,24 @@ INSTANTIATE_TEST_SUITE_P(
             if (ch == '.') ch = '_';
         return n;
     });
+
+class HostilePictures : public Textures, public ::testing::WithParamInterface<testsupport::HostilePicture> {};
+
+// Pictures made to hang or fool a decoder: each gives the placeholder and a log line naming the
+// file and the reason, and the test ends (a decoder that loops would hang it here).
+TEST_P(HostilePictures, GiveThePlaceholderAndTheReason) {
+    const auto& c = GetParam();
+    pictures.writeBytes(c.name, c.bytes);
+    Texture2D* t = cache()->addImage(c.name);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->isPlaceholder());
+    EXPECT_EQ(t->getContentSize(), Size(100, 100));
+    EXPECT_EQ(logs.count("\"" + c.name + "\""), 1u) << logs.dump();
+    EXPECT_TRUE(logs.contains(c.reason)) << logs.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostilePictures, ::testing::ValuesIn(testsupport::hostilePictures()),
+                         testsupport::hostilePictureTestName);
 
 TEST_F(Textures, SpritesKeepTheirPictureAfterTheCacheIsEmptied) {
     pictures.write("a.png", 8, 8, Color4B::WHITE);

@@ -6,15 +6,19 @@
 // the game-wide state is sound afterwards. Every later level inherits it through the table.
 //
 // The seed of each level is fixed below and printed at the start of the run, so a failure can
-// be replayed exactly.
+// be replayed exactly. RANDOM_PLAY_SEEDS (whole numbers separated by blanks or commas) adds a
+// run of every level for each seed it lists ("level7_seed42"), with the seed as given.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -43,6 +47,50 @@ constexpr double kPlaySeconds = 60.0;
 
 // One fixed seed per level.
 uint32_t seedOfLevel(int level) { return 0x5eed0000u + static_cast<uint32_t>(level) * 7919u; }
+
+/// The extra seeds of RANDOM_PLAY_SEEDS; a word that is not a seed stops the test program.
+std::vector<uint32_t> extraSeeds() {
+    std::vector<uint32_t> seeds;
+    const char* env = std::getenv("RANDOM_PLAY_SEEDS");
+    if (!env) return seeds;
+    std::string word;
+    std::string text = std::string(env) + " ";
+    for (char c : text) {
+        if (c == ' ' || c == ',' || c == '\t' || c == '\n') {
+            if (word.empty()) continue;
+            char* end = nullptr;
+            unsigned long long v = std::strtoull(word.c_str(), &end, 10);
+            if (*end != '\0' || word[0] == '-' || v > 0xffffffffull) {
+                std::cerr << "RANDOM_PLAY_SEEDS: '" << word << "' is not a seed (0 to 4294967295)" << std::endl;
+                std::exit(2);
+            }
+            if (std::find(seeds.begin(), seeds.end(), uint32_t(v)) == seeds.end()) seeds.push_back(uint32_t(v));
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    return seeds;
+}
+
+struct PlayCase {
+    int level;
+    std::optional<uint32_t> seed;  ///< none: the level's fixed seed
+};
+
+void PrintTo(const PlayCase& c, std::ostream* os) {
+    *os << "level " << c.level << " seed " << c.seed.value_or(seedOfLevel(c.level));
+}
+
+std::vector<PlayCase> playCases() {
+    std::vector<PlayCase> cases;
+    std::vector<uint32_t> extra = extraSeeds();
+    for (int level = 1; level <= 20; ++level) {
+        cases.push_back({level, std::nullopt});
+        for (uint32_t s : extra) cases.push_back({level, s});
+    }
+    return cases;
+}
 
 // Random input, planned as timed steps and fed in before each frame.
 class RandomPlayer {
@@ -276,11 +324,11 @@ std::string lastSteps(const std::vector<std::string>& journal, size_t n) {
 
 }  // namespace
 
-class RandomPlay : public testsupport::MenuFixture, public ::testing::WithParamInterface<int> {};
+class RandomPlay : public testsupport::MenuFixture, public ::testing::WithParamInterface<PlayCase> {};
 
 TEST_P(RandomPlay, SixtySecondsOfRandomInputLeaveTheGameRunningAndItsStateSound) {
-    const int level = GetParam();
-    const uint32_t seed = seedOfLevel(level);
+    const int level = GetParam().level;
+    const uint32_t seed = GetParam().seed.value_or(seedOfLevel(level));
     std::cout << "[random play] level " << level << " seed " << seed << std::endl;
     SCOPED_TRACE("random play of level " + std::to_string(level) + " with seed " + std::to_string(seed));
     std::string promotion = assets->writePicture("promo.png", 8, 8, 9, 9, 9);
@@ -372,5 +420,9 @@ TEST_P(RandomPlay, SixtySecondsOfRandomInputLeaveTheGameRunningAndItsStateSound)
         EXPECT_TRUE(std::isfinite(hue));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, RandomPlay, ::testing::Range(1, 21),
-                         [](const ::testing::TestParamInfo<int>& info) { return "level" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(EveryLevel, RandomPlay, ::testing::ValuesIn(playCases()),
+                         [](const ::testing::TestParamInfo<PlayCase>& info) {
+                             std::string name = "level" + std::to_string(info.param.level);
+                             if (info.param.seed) name += "_seed" + std::to_string(*info.param.seed);
+                             return name;
+                         });

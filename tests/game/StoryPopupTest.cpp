@@ -98,8 +98,10 @@ TEST_F(StoryPopupTest, PlaceholderCharacterStillTellsTheStory) {
     ASSERT_GE(start, 0.0);
     const double ended = waitFor([&] { return !Is_Story_Popup; }, 10.0);
     EXPECT_NEAR(ended - start, 2.0, kFrameSlack);
-    const std::string voice(levelSceneRecord(LevelSceneId::Phase13_bedroomCleaning).storyValues.voice);
-    EXPECT_NEAR(firstPlayOf(audio, voice) - start, 0.5, kFrameSlack);
+    // The voice comes once the bubble has faded in (this level's bubble fades in over 0.2 s).
+    const StoryValues& v = levelSceneRecord(LevelSceneId::Phase13_bedroomCleaning).storyValues;
+    EXPECT_FLOAT_EQ(v.fadeIn, 0.2f);
+    EXPECT_NEAR(firstPlayOf(audio, std::string(v.voice)) - start, v.fadeIn, kFrameSlack);
     EXPECT_EQ(level->afterStoryCount, 1);
     EXPECT_TRUE(level->getPanel()->getDoneButton()->isVisible());
 }

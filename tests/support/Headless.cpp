@@ -86,6 +86,7 @@ void Headless::SetUp() {
     engine::Director::reset();
     engine::forgetLoggedOnce();
     engine::randomSeed(12345);
+    engine::scriptRandom32({});  // no scripted draw left by an earlier test
     auto* d = engine::Director::getInstance();
     auto* view = engine::GLView::createHeadless(engine::Size(768, 1024), "test");
     view->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::EXACT_FIT);

@@ -1,0 +1,28 @@
+# fuzz_replay runs every harness over its corpus as a ctest test; with RUDUVUZ_FUZZ (clang) each
+# harness also becomes a libFuzzer program fuzz_<name> (scripts/fuzz runs them).
+set(FUZZ_HARNESSES atlas codec host_texts options particle picture plist script settings skeleton_json)
+file(GLOB FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
+list(FILTER FUZZ_SOURCES EXCLUDE REGEX ".*/ReplayMain\\.cpp$")
+
+if(TARGET desktop_host)
+  add_executable(fuzz_replay ${FUZZ_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+  target_link_libraries(fuzz_replay PRIVATE desktop_host)
+  if(RUDUVUZ_BUILD_TESTS)
+    foreach(h ${FUZZ_HARNESSES})
+      add_test(NAME fuzz_corpus_${h} COMMAND fuzz_replay ${h} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${h})
+    endforeach()
+  endif()
+
+  if(RUDUVUZ_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      message(FATAL_ERROR "RUDUVUZ_FUZZ needs clang (configure with CC=clang CXX=clang++)")
+    endif()
+    foreach(h ${FUZZ_HARNESSES})
+      add_executable(fuzz_${h} ${FUZZ_SOURCES})
+      target_compile_definitions(fuzz_${h} PRIVATE RUDUVUZ_LIBFUZZER=1 RUDUVUZ_FUZZ_HARNESS="${h}")
+      target_compile_options(fuzz_${h} PRIVATE -fsanitize=fuzzer)
+      target_link_options(fuzz_${h} PRIVATE -fsanitize=fuzzer)
+      target_link_libraries(fuzz_${h} PRIVATE desktop_host)
+    endforeach()
+  endif()
+endif()
