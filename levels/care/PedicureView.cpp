@@ -161,6 +161,15 @@ constexpr float kFilerTipScaleX = 0.5f;
 
 float hightAdd() { return Hight_Add; }
 
+void stopAndHide(Node* node) {
+    node->stopAllActions();
+    node->setVisible(false);
+}
+void stopAndShow(Node* node) {
+    node->stopAllActions();
+    node->setVisible(true);
+}
+
 }  // namespace
 
 Vec2 PedicureView::slotOf(int k) {
@@ -444,20 +453,17 @@ void PedicureView::pickUp(int tool) {
     };
     switch (tool) {
         case Filer:
-            icon->stopAllActions();
-            icon->setVisible(false);
+            stopAndHide(icon);
             zoomPlayArea(kZoom);
             arrows(kFilerHints, kNailAt, [this](size_t k) { return _nails[k]->getScaleY() > 0.f; });
             break;
         case Remover:
-            _cottonPad->stopAllActions();
-            _cottonPad->setVisible(false);
+            stopAndHide(_cottonPad);
             zoomPlayArea(kZoom);
             arrows(kRemoverHints, kPolishAt, [this](size_t k) { return _polishes[k]->getOpacity() > 0; });
             break;
         case Cream:
-            icon->stopAllActions();
-            icon->setVisible(false);
+            stopAndHide(icon);
             zoomPlayArea(kZoom);
             if (!done) arrows(kCreamHints, kSpotAt, [this](size_t k) { return _spots[k]->getScaleX() < 1.f; });
             break;
@@ -471,8 +477,7 @@ void PedicureView::pickUp(int tool) {
             break;
         }
         case FishSpa:
-            icon->stopAllActions();
-            icon->setVisible(false);
+            stopAndHide(icon);
             picture->setPosition(touchPoint + kLift);
             if (!done) _hints[kFishHint]->ShowArrowHint(kSpaPoint, 0.f, kHintDelay, 0);
             break;
@@ -649,35 +654,19 @@ void PedicureView::endTask(int tool) {
 // --- release -----------------------------------------------------------------------------------------------
 
 void PedicureView::release() {
+    // What shows again on the panel: the icon, or the remover's cotton pad; the zoom goes back.
+    auto backOnPanel = [this](int tool) {
+        return [this, tool] {
+            stopAndShow(tool == Remover ? _cottonPad : _icons[static_cast<size_t>(tool)]);
+            zoomPlayArea(1.f);
+        };
+    };
     switch (_toolState) {
-        case kFilerState:
-            returnToPanel(Filer, [this] {
-                _icons[Filer]->stopAllActions();
-                _icons[Filer]->setVisible(true);
-                zoomPlayArea(1.f);
-            });
-            break;
-        case kRemoverState:
-            returnToPanel(Remover, [this] {
-                _cottonPad->stopAllActions();
-                _cottonPad->setVisible(true);
-                zoomPlayArea(1.f);
-            });
-            break;
-        case kCreamState:
-            returnToPanel(Cream, [this] {
-                _icons[Cream]->stopAllActions();
-                _icons[Cream]->setVisible(true);
-                zoomPlayArea(1.f);
-            });
-            break;
+        case kFilerState: returnToPanel(Filer, backOnPanel(Filer)); break;
+        case kRemoverState: returnToPanel(Remover, backOnPanel(Remover)); break;
+        case kCreamState: returnToPanel(Cream, backOnPanel(Cream)); break;
         case kWaxCreamState: returnToPanel(WaxCream, nullptr); break;
-        case kFishSpaState:
-            returnToPanel(FishSpa, [this] {
-                _icons[FishSpa]->stopAllActions();
-                _icons[FishSpa]->setVisible(true);
-            });
-            break;
+        case kFishSpaState: returnToPanel(FishSpa, [this] { stopAndShow(_icons[FishSpa]); }); break;
         case kStripState:
             _strip->stopAllActions();
             _strip->runAction(Sequence::create(Spawn::create(MoveTo::create(kPanelSwap, kStripHome),
@@ -959,8 +948,7 @@ void PedicureView::endFishSpa() {
             _fishSpaRunning = false;
             _doneMarks[FishSpa]->setVisible(true);
             care::flyBack(_inHand[FishSpa], iconHome(FishSpa), [this] {
-                _icons[FishSpa]->stopAllActions();
-                _icons[FishSpa]->setVisible(true);
+                stopAndShow(_icons[FishSpa]);
                 _selectedTool = kNoSelection;
                 check_All_Tool_Complete();
             });

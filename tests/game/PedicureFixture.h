@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/base/Random.h"
 #include "kit/Helpers.h"
@@ -143,41 +144,39 @@ protected:
     }
 
     // --- whole tools ------------------------------------------------------------------------------
-    void fileAll(PedicureView* level) {
-        pick(level, PedicureView::Filer);
+    /// The tool picked, its tip put on each target until it is finished, and let go.
+    template <class Point, class Finished>
+    void workAll(PedicureView* level, int tool, const std::vector<engine::Sprite*>& targets, Point point,
+                 Finished finished) {
+        pick(level, tool);
         const engine::Vec2 off = tipOffset(level);
-        for (int k = 0; k < PedicureView::kNailCount; ++k) {
-            engine::Sprite* nail = level->getNail(k);
-            hitUntil(level, off, [nail] { return nailMiddle(nail); }, [nail] { return nail->getScaleY() <= 0.f; });
-        }
+        for (engine::Sprite* t : targets) hitUntil(level, off, [&] { return point(t); }, [&] { return finished(t); });
         liftAndSettle();
+    }
+    template <class Get>
+    static std::vector<engine::Sprite*> all(int count, Get get) {
+        std::vector<engine::Sprite*> out;
+        for (int k = 0; k < count; ++k) out.push_back(get(k));
+        return out;
+    }
+    static engine::Vec2 placeOf(const engine::Sprite* s) { return s->getPosition(); }
+    void fileAll(PedicureView* level) {
+        workAll(level, PedicureView::Filer, all(PedicureView::kNailCount, [level](int k) { return level->getNail(k); }),
+                nailMiddle, [](const engine::Sprite* n) { return n->getScaleY() <= 0.f; });
     }
     void wipeAll(PedicureView* level) {
-        pick(level, PedicureView::Remover);
-        const engine::Vec2 off = tipOffset(level);
-        for (int k = 0; k < PedicureView::kNailCount; ++k) {
-            engine::Sprite* p = level->getPolish(k);
-            hitUntil(level, off, [p] { return p->getPosition(); }, [p] { return p->getOpacity() == 0; });
-        }
-        liftAndSettle();
+        workAll(level, PedicureView::Remover,
+                all(PedicureView::kNailCount, [level](int k) { return level->getPolish(k); }), placeOf,
+                [](const engine::Sprite* p) { return p->getOpacity() == 0; });
     }
     void creamAll(PedicureView* level) {
-        pick(level, PedicureView::Cream);
-        const engine::Vec2 off = tipOffset(level);
-        for (int k = 0; k < PedicureView::kSpotCount; ++k) {
-            engine::Sprite* s = level->getSpot(k);
-            hitUntil(level, off, [s] { return s->getPosition(); }, [s] { return s->getScaleX() >= 1.f; });
-        }
-        liftAndSettle();
+        workAll(level, PedicureView::Cream, all(PedicureView::kSpotCount, [level](int k) { return level->getSpot(k); }),
+                placeOf, [](const engine::Sprite* s) { return s->getScaleX() >= 1.f; });
     }
     void spreadWax(PedicureView* level) {
-        pick(level, PedicureView::WaxCream);
-        const engine::Vec2 off = tipOffset(level);
-        for (int k = 0; k < PedicureView::kPatchCount; ++k) {
-            engine::Sprite* p = level->getPatch(k);
-            hitUntil(level, off, [p] { return p->getPosition(); }, [p] { return p->getOpacity() == 255; });
-        }
-        liftAndSettle();
+        workAll(level, PedicureView::WaxCream,
+                all(PedicureView::kPatchCount, [level](int k) { return level->getPatch(k); }), placeOf,
+                [](const engine::Sprite* p) { return p->getOpacity() == 255; });
     }
     /// A strip-panel button tapped where it shows.
     void tapButton(engine::MenuItemImage* item) {
