@@ -1,7 +1,7 @@
 // Frame cost of the engine core, headless (no renderer): 10,000 nodes each looping a sequence of
 // move, scale and fade; and 10,000 nodes each with a per-frame update and a timer. Each
 // benchmark iteration is one frame; 600 frames are measured after 60 frames of warm-up.
-// Allocations are counted by the global operator new below and reported per frame.
+// Allocations are counted by the benchmark program's operator new and reported per frame.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -9,51 +9,11 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/CountingAllocator.h"
 #include "engine/actions/Actions.h"
 #include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
-
-// --- counting allocator --------------------------------------------------------------------------
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-
-void* countedAlloc(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-
-void* countedAlignedAlloc(std::size_t n, std::align_val_t al) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    std::size_t a = static_cast<std::size_t>(al);
-    std::size_t size = (n + a - 1) / a * a;
-    if (void* p = std::aligned_alloc(a, size ? size : a)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return countedAlloc(n); }
-void* operator new[](std::size_t n) { return countedAlloc(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new(std::size_t n, std::align_val_t a) { return countedAlignedAlloc(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return countedAlignedAlloc(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 // --- benchmarks ------------------------------------------------------------------------------------
 
@@ -84,9 +44,9 @@ Scene* startHeadless() {
 void runFrames(benchmark::State& state) {
     Director* d = Director::getInstance();
     for (int i = 0; i < kWarmUpFrames; ++i) d->mainLoop(kStep);
-    const uint64_t before = g_allocations.load();
+    const uint64_t before = bench::newCalls();
     for (auto _ : state) d->mainLoop(kStep);
-    const uint64_t allocations = g_allocations.load() - before;
+    const uint64_t allocations = bench::newCalls() - before;
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     state.counters["nodes"] = kNodes;

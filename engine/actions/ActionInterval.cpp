@@ -292,9 +292,9 @@ void JumpBy::startWithTarget(Node* target) {
 
 void JumpBy::update(float t) {
     if (!_target) return;
+    // One formula for every t, also past 1 under an overshooting ease: at t = 1 fract is 0.
     double ft = static_cast<double>(t) * _jumps;
     double f = ft - std::floor(ft);
-    if (t >= 1.f && _jumps > 0) f = 0;  // lands at the end
     float y = static_cast<float>(_height * 4.0 * f * (1.0 - f)) + _delta.y * t;
     float x = _delta.x * t;
     Vec2 current = _target->getPosition();

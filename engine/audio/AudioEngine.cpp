@@ -1,9 +1,11 @@
 #include "engine/audio/AudioEngine.h"
 
 #include <atomic>
+#include <iterator>
 #include <cmath>
 
 #include "engine/audio/RecordingAudioEngine.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 namespace {
@@ -17,6 +19,8 @@ AudioEngine::FileResolver& resolverRef() {
     static AudioEngine::FileResolver resolver;
     return resolver;
 }
+
+constexpr const char* kLogTag = "audio";
 
 // Shared by every backend, so that an id stays unique when the engine is swapped.
 std::atomic<unsigned> g_lastId{0};
@@ -85,12 +89,36 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch
     params.pitch = sanePitch(pitch);
     params.pan = clampPan(pan);
     params.gain = clampGain(gain);
+    if (logLevel() == LogPriority::Verbose)
+        platformLog(LogPriority::Verbose, kLogTag, "play effect %u \"%s\" %s", id, file.c_str(), loop ? "loop" : "once");
     doPlayEffect(id, file, resolvePath(file), params);
+    // Effects that ended on their own are forgotten now and then, so the list stays short.
+    if (_started.size() >= 64)
+        for (auto it = _started.begin(); it != _started.end();)
+            it = isEffectPlaying(it->first) ? std::next(it) : _started.erase(it);
+    _started[id] = {file, loop};
     return id;
 }
 
-void AudioEngine::stopEffect(unsigned id) { doStopEffect(id); }
-void AudioEngine::stopAllEffects() { doStopAllEffects(); }
+void AudioEngine::logStop(unsigned id) {
+    auto it = _started.find(id);
+    if (it == _started.end()) return;
+    // A loop never ends on its own; a single play may have ended already.
+    if (logLevel() == LogPriority::Verbose && (it->second.loop || isEffectPlaying(id)))
+        platformLog(LogPriority::Verbose, kLogTag, "stop effect %u \"%s\" %s", id, it->second.file.c_str(),
+                    it->second.loop ? "loop" : "once");
+    _started.erase(it);
+}
+
+void AudioEngine::stopEffect(unsigned id) {
+    logStop(id);
+    doStopEffect(id);
+}
+
+void AudioEngine::stopAllEffects() {
+    while (!_started.empty()) logStop(_started.begin()->first);
+    doStopAllEffects();
+}
 void AudioEngine::pauseEffect(unsigned id) { doPauseEffect(id); }
 void AudioEngine::resumeEffect(unsigned id) { doResumeEffect(id); }
 void AudioEngine::pauseAllEffects() { doPauseAllEffects(); }
@@ -102,13 +130,28 @@ void AudioEngine::setEffectsVolume(float volume) {
 }
 
 void AudioEngine::preloadEffect(const std::string& file) { doPreloadEffect(file, resolvePath(file)); }
-void AudioEngine::unloadEffect(const std::string& file) { doUnloadEffect(file, resolvePath(file)); }
+void AudioEngine::unloadEffect(const std::string& file) {
+    for (auto it = _started.begin(); it != _started.end();) {
+        unsigned id = it->first;
+        bool same = it->second.file == file;
+        ++it;
+        if (same) logStop(id);
+    }
+    doUnloadEffect(file, resolvePath(file));
+}
 
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
+    if (logLevel() == LogPriority::Verbose)
+        platformLog(LogPriority::Verbose, kLogTag, "play music \"%s\" %s", file.c_str(), loop ? "loop" : "once");
+    _music = file;
     doPlayBackgroundMusic(file, resolvePath(file), loop);
 }
 
-void AudioEngine::stopBackgroundMusic() { doStopBackgroundMusic(); }
+void AudioEngine::stopBackgroundMusic() {
+    if (logLevel() == LogPriority::Verbose && isBackgroundMusicPlaying())
+        platformLog(LogPriority::Verbose, kLogTag, "stop music \"%s\"", _music.c_str());
+    doStopBackgroundMusic();
+}
 void AudioEngine::pauseBackgroundMusic() { doPauseBackgroundMusic(); }
 void AudioEngine::resumeBackgroundMusic() { doResumeBackgroundMusic(); }
 

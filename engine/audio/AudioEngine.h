@@ -10,11 +10,15 @@
 // - volumes are clamped to [0, 1]; a volume that is not a number counts as 0.
 // - "playing" means started and neither stopped nor finished: a paused sound still counts as
 //   playing (it keeps its channel and goes on when resumed).
+// - Every effect and track started or stopped is logged at the verbose level (tag "audio"):
+//   `play effect ID "FILE" loop|once`, `stop effect ID "FILE" loop|once`,
+//   `play music "FILE" loop|once`, `stop music "FILE"`.
 //
 // One engine is installed for the process (getInstance). Until the platform installs the
 // SDL2_mixer backend, a silent recording engine answers, so code that plays sounds works with
 // no device (tests, headless runs). All calls are made on the main thread.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -107,8 +111,17 @@ protected:
     static float clampVolume(float v);
 
 private:
+    /// Effects started and not yet stopped, for the verbose log of their stop.
+    struct Started {
+        std::string file;
+        bool loop = false;
+    };
+    void logStop(unsigned id);
+
     float _effectsVolume = 1.0f;
     float _musicVolume = 1.0f;
+    std::map<unsigned, Started> _started;
+    std::string _music;
 };
 
 }  // namespace engine

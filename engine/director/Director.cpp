@@ -1,9 +1,15 @@
 #include "engine/director/Director.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <typeinfo>
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
+#include "engine/director/TransitionScene.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/RenderCaches.h"
@@ -239,6 +245,7 @@ void Director::setNextScene() {
         if (cleanupOld) old->cleanup();
     }
     _runningScene = next;
+    logSwitch(next);
     if (!runningIsTransition) {
         next->onEnter();
         next->onEnterTransitionDidFinish();
@@ -257,6 +264,42 @@ void Director::setNextScene() {
             if (d.scene) d.scene->release();
         }
     }
+}
+
+namespace {
+
+// The class of an object as written in the code ("engine::TransitionFade", "MainScreen").
+std::string demangled(const std::type_info& type) {
+    int status = 0;
+    char* raw = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && raw ? raw : type.name();
+    std::free(raw);
+    return name;
+}
+
+std::string withoutEngine(const std::string& name) {
+    return name.rfind("engine::", 0) == 0 ? name.substr(8) : name;
+}
+
+}  // namespace
+
+std::string Director::screenClass(Scene* scene) {
+    if (!scene) return "none";
+    if (typeid(*scene) != typeid(Scene)) return withoutEngine(demangled(typeid(*scene)));
+    for (Node* child : scene->getChildren()) {
+        std::string name = demangled(typeid(*child));
+        if (name.rfind("engine::", 0) != 0) return name;
+    }
+    return "Scene";
+}
+
+void Director::logSwitch(Scene* next) {
+    if (logLevel() != LogPriority::Verbose) return;
+    if (auto* t = dynamic_cast<TransitionScene*>(next))
+        platformLog(LogPriority::Verbose, "director", "scene switch: %s to %s", screenClass(next).c_str(),
+                    screenClass(t->getInScene()).c_str());
+    else
+        platformLog(LogPriority::Verbose, "director", "scene switch: %s", screenClass(next).c_str());
 }
 
 void Director::purgeEnded() {

@@ -3,6 +3,7 @@
 // scheduler, action manager, event dispatcher and main-thread queue every node uses.
 #include <chrono>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -56,6 +57,9 @@ public:
     // --- scenes ------------------------------------------------------------------------------
     Scene* getRunningScene() const { return _runningScene; }
     Scene* getNextScene() const { return _nextScene; }
+    /// What a scene shows, for logs: its own class ("TransitionRoundFade"), or, for a plain
+    /// scene, the class of its first child that the game made ("MainScreen"); "none" for null.
+    static std::string screenClass(Scene* scene);
     void runWithScene(Scene* scene);
     void pushScene(Scene* scene);
     void replaceScene(Scene* scene);
@@ -96,6 +100,8 @@ private:
     void init();
     void shutdown();
     void setNextScene();
+    /// The verbose log line of a switch: the screen class of the scene that now runs.
+    void logSwitch(Scene* next);
     void request(SceneSwitch kind, Scene* scene);
     void purgeEnded();
 

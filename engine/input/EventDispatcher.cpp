@@ -1,6 +1,7 @@
 #include "engine/input/EventDispatcher.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -58,8 +59,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->_node = node;
     listener->_fixedPriority = 0;
     // A node that is not running, or that was paused, keeps its listeners paused.
-    Scheduler* scheduler = node->getScheduler();
-    listener->_paused = !node->isRunning() || (scheduler && scheduler->isTargetPaused(node));
+    listener->_paused = node->isPaused();
     ++_perNode[node];
     addListener(listener);
 }
@@ -286,7 +286,10 @@ void EventDispatcher::dispatchTouch(EventTouch& event) {
                 case Code::BEGAN:
                     if (l->onTouchBegan) {
                         claimed = l->onTouchBegan(touch, &event);
-                        if (claimed && l->_registered && l->_enabled) l->claim(touch);
+                        if (claimed && l->_registered && l->_enabled) {
+                            l->claim(touch);
+                            if (_taken) _taken->push_back(touch);
+                        }
                     }
                     break;
                 case Code::MOVED:
@@ -321,6 +324,8 @@ void EventDispatcher::dispatchTouch(EventTouch& event) {
         auto* l = static_cast<EventListenerTouchAllAtOnce*>(ref.get());
         if (!isLive(l)) continue;
         event.setCurrentTarget(l->_node);
+        // Offered to a live all-at-once listener: its moves and end are due there, began handler or not.
+        if (code == Code::BEGAN && _taken) _taken->insert(_taken->end(), remaining.begin(), remaining.end());
         const EventListenerTouchAllAtOnce::Callback* cb = nullptr;
         switch (code) {
             case Code::BEGAN: cb = &l->onTouchesBegan; break;
@@ -376,7 +381,18 @@ void EventDispatcher::touchesBegan(const std::vector<TouchPoint>& points) {
     }
     if (began.empty()) return;
     EventTouch event(EventTouch::EventCode::BEGAN, std::vector<Touch*>(began.begin(), began.end()));
+    std::vector<Touch*> taken;
+    std::vector<Touch*>* outer = std::exchange(_taken, &taken);  // a handler may press a finger too
     dispatchEvent(&event);
+    _taken = outer;
+    // A finger whose began nobody took (input off, no live listener, every listener refused it)
+    // is forgotten at once: it does not hold the first-finger place, and its moves and end go
+    // nowhere. A handler may have lifted or restarted the finger meanwhile: only this touch goes.
+    for (const RefPtr<Touch>& t : began) {
+        if (std::find(taken.begin(), taken.end(), t.get()) != taken.end()) continue;
+        auto it = std::find_if(_active.begin(), _active.end(), [&t](const Active& a) { return a.touch == t; });
+        if (it != _active.end()) _active.erase(it);
+    }
 }
 
 void EventDispatcher::touchesMoved(const std::vector<TouchPoint>& points) {

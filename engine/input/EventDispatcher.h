@@ -14,7 +14,9 @@
 // The platform (and the test fixture) feeds raw touches in design units through touchesBegan
 // ... touchesCancelled and keys through keyPressed / keyReleased; the dispatcher keeps one Touch
 // per finger. With multi-touch off (the default) only the first finger is followed: other
-// fingers are dropped until it lifts.
+// fingers are dropped until it lifts. A finger whose began reached no listener (the dispatcher
+// was off, no listener was live, or all refused it and no all-at-once listener saw it) is
+// forgotten at once: it counts for nothing and its moves and end go nowhere.
 #include <cstddef>
 #include <unordered_map>
 #include <vector>
@@ -120,6 +122,7 @@ private:
         RefPtr<Touch> touch;
     };
     std::vector<Active> _active;  // fingers followed, in order of arrival
+    std::vector<Touch*>* _taken = nullptr;  // touches of the began being delivered that were taken
     std::vector<Active>::iterator findActive(int id);
 };
 

@@ -1,5 +1,6 @@
 #include "engine/platform/SDLGLView.h"
 
+#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
 #if defined(__has_feature)
@@ -134,7 +135,11 @@ void SDLGLView::setSwapInterval(int interval) {
 }
 
 void SDLGLView::swapBuffers() {
-    if (_window && _context) SDL_GL_SwapWindow(_window);
+    if (!_window || !_context) return;
+    SDL_GL_SwapWindow(_window);
+    // An offscreen surface shows nothing, so nothing would ever make the driver carry out the
+    // queued frames: finish each one, or a long headless run keeps growing.
+    if (_offscreen) glFinish();
 }
 
 void SDLGLView::pollEvents() {

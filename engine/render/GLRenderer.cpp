@@ -3,8 +3,10 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "engine/base/Log.h"
 #include "engine/platform/GLView.h"
@@ -51,13 +53,26 @@ struct GLRenderer::Command {
     Texture2D* texture = nullptr;
     GLProgramState* state = nullptr;
     BlendFunc blend;
+    bool opaque = false;
+};
+
+// One step of carrying out a target: a batch to draw, or a stencil step of a clipping node.
+struct GLRenderer::Op {
+    enum class Kind : uint8_t { Draw, ClipBegin, ClipContent, ClipEnd };
+    Kind kind = Kind::Draw;
+    BatchKey key;                                    // Draw
+    uint32_t vertexStart = 0, vertexCount = 0;       // Draw: in _batchVertices
+    uint32_t indexStart = 0, indexCount = 0;         // Draw: in _batchIndices
+    int layer = 0;                                   // clip steps: the stencil bit (ClipEnd: layers left)
+    bool inverted = false;                           // ClipBegin
 };
 
 struct GLRenderer::Target {
     Texture2D* texture = nullptr;  // retained; nullptr: the view's frame
     int pixelWidth = 0, pixelHeight = 0;
     float designWidth = 0.f, designHeight = 0.f;
-    std::vector<std::vector<Command>> queues{1};
+    std::vector<std::vector<Command>> queues{1};  // the first `used` are this frame's; the rest kept
+    uint32_t used = 1;
     std::vector<uint32_t> open{0};
     std::vector<Vertex> vertices;
     std::vector<uint16_t> indices;
@@ -69,8 +84,10 @@ struct GLRenderer::Target {
     std::vector<Ref*> kept;  // retained until carried out
     bool executing = false;
 
+    // Empties the lists and keeps their memory for the next frame.
     void reset() {
-        queues.assign(1, {});
+        for (uint32_t i = 0; i < used && i < queues.size(); ++i) queues[i].clear();
+        used = 1;
         open.assign(1, 0);
         vertices.clear();
         indices.clear();
@@ -88,8 +105,9 @@ struct GLRenderer::Target {
         Command g;
         g.kind = Command::Kind::Group;
         g.z = z;
-        g.a = static_cast<uint32_t>(queues.size());
-        queues.emplace_back();
+        g.a = used++;
+        if (g.a == queues.size()) queues.emplace_back();
+        queues[g.a].clear();
         queues[parent].push_back(g);
         open.push_back(g.a);
         return g.a;
@@ -209,7 +227,13 @@ GLRenderer::Target& GLRenderer::top() {
 }
 
 void GLRenderer::pushTarget(Texture2D* texture) {
-    auto t = std::make_unique<Target>();
+    std::unique_ptr<Target> t;
+    if (!_spareTargets.empty()) {
+        t = std::move(_spareTargets.back());
+        _spareTargets.pop_back();
+    } else {
+        t = std::make_unique<Target>();
+    }
     t->texture = texture;
     if (texture) {
         texture->retain();
@@ -247,6 +271,7 @@ void GLRenderer::addGeometry(const AffineTransform& tr, const Vertex* v, size_t 
     c.texture = s.texture;
     c.state = s.programState;
     c.blend = s.blend;
+    c.opaque = s.opaque;
     if (c.texture) {
         c.texture->retain();
         t.kept.push_back(c.texture);
@@ -278,7 +303,7 @@ void GLRenderer::drawSolidRect(const AffineTransform& transform, const Size& siz
     DrawState s;
     s.globalZ = globalZ;
     // An opaque fill replaces what is below; saying so spares the blending work.
-    if (color.a == 255) s.blend = BlendFunc::DISABLE;
+    s.opaque = color.a == 255;
     drawQuads(transform, &q, 1, s);
 }
 
@@ -401,7 +426,7 @@ void GLRenderer::endRenderTarget() {
         return;
     }
     executeTarget(*_targets.back());
-    _targets.pop_back();
+    retireTarget();
 }
 
 void GLRenderer::render() {
@@ -465,11 +490,18 @@ void GLRenderer::executeTarget(Target& t) {
     glDepthMask(GL_FALSE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glEnable(GL_BLEND);
+    _blendEnabled = true;
     glActiveTexture(GL_TEXTURE0);
     _blendKnown = false;
     g_boundProgram = 0;
     g_boundTexture = 0;
     _batch = BatchKey{};
+    _batchVertices.clear();
+    _batchIndices.clear();
+    _batchVertexStart = _batchIndexStart = 0;
+    _ops.clear();
+    _order.clear();
+    _runTexture = nullptr;
     _clipStack.clear();
     _activeClipLayers = 0;
     _stencilPasses.clear();
@@ -477,9 +509,12 @@ void GLRenderer::executeTarget(Target& t) {
 
     executeQueue(t, 0);
     flush();
+    submit();
 
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_BLEND);
+    _blendEnabled = true;
     glBindVertexArray(0);
     checkGLError("executing draw commands");
     t.executing = false;
@@ -487,16 +522,17 @@ void GLRenderer::executeTarget(Target& t) {
 }
 
 void GLRenderer::executeQueue(Target& t, uint32_t queueIndex) {
-    if (queueIndex >= t.queues.size()) return;
-    const std::vector<Command>& q = t.queues[queueIndex];
+    if (queueIndex >= t.used) return;
+    const size_t n = t.queues[queueIndex].size();
     bool sameZ = true;
-    for (size_t i = 1; i < q.size() && sameZ; ++i) sameZ = q[i].z == q[0].z;
-    std::vector<uint32_t> order(q.size());
-    for (size_t i = 0; i < q.size(); ++i) order[i] = static_cast<uint32_t>(i);
-    if (!sameZ)
-        std::stable_sort(order.begin(), order.end(), [&q](uint32_t a, uint32_t b) { return q[a].z < q[b].z; });
-    for (uint32_t i : order) {
-        const Command& c = t.queues[queueIndex][i];
+    for (size_t i = 1; i < n && sameZ; ++i) sameZ = t.queues[queueIndex][i].z == t.queues[queueIndex][0].z;
+    // Global z sorts the queue, equal z keeps the order of arrival. The scratch list is a stack
+    // shared with the groups below, so it is read by index.
+    const size_t first = _order.size();
+    for (size_t i = 0; i < n; ++i) _order.emplace_back(t.queues[queueIndex][i].z, static_cast<uint32_t>(i));
+    if (!sameZ) std::sort(_order.begin() + static_cast<std::ptrdiff_t>(first), _order.end());
+    for (size_t k = 0; k < n; ++k) {
+        const Command& c = t.queues[queueIndex][_order[first + k].second];
         switch (c.kind) {
             case Command::Kind::Triangles: appendToBatch(t, c); break;
             case Command::Kind::Group: executeQueue(t, c.a); break;
@@ -514,83 +550,171 @@ void GLRenderer::executeQueue(Target& t, uint32_t queueIndex) {
                 break;
         }
     }
+    _order.resize(first);
 }
+
+namespace {
+// Premultiplied "over": an opaque draw under it leaves the same pixels as no blending at all.
+bool joinsOpaque(const BlendFunc& b) { return b == BlendFunc::ALPHA_PREMULTIPLIED || b == BlendFunc::DISABLE; }
+}  // namespace
 
 void GLRenderer::appendToBatch(Target& t, const Command& c) {
     if (_skippedStencilPasses > 0) return;  // stencil of a clip nested too deep
+    // Program names held as strings once, so looking them up allocates nothing.
+    static const std::string kTextureColor(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
+    static const std::string kAlphaTest(GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST);
     BatchKey key;
     key.texture = c.texture ? c.texture : _white;
     key.blend = c.blend;
+    key.opaque = c.opaque && joinsOpaque(c.blend);
     GLProgramCache* cache = GLProgramCache::getInstance();
     if (!_stencilPasses.empty() && _stencilPasses.back() < 1.f) {
-        key.program = cache->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST);
+        key.program = cache->getGLProgram(kAlphaTest);
         key.alphaThreshold = _stencilPasses.back();
     } else if (c.state && c.state->getGLProgram()) {
         key.program = c.state->getGLProgram();
         if (c.state->getUniformCount() > 0 || c.state->hasCallbacks()) key.state = c.state;
         key.closed = c.state->hasCallbacks();
     } else {
-        key.program = cache->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
+        key.program = cache->getGLProgram(kTextureColor);
     }
-    bool same = !_batch.closed && !key.closed && key.texture == _batch.texture && key.program == _batch.program &&
-                key.state == _batch.state && key.blend == _batch.blend && key.alphaThreshold == _batch.alphaThreshold;
-    if (!same || _batchVertices.size() + c.b > kMaxBatchVertices) {
+    if (key.texture != _runTexture) {
+        ++_frameTextureRuns;
+        _runTexture = key.texture;
+    }
+    bool blendFits = key.blend == _batch.blend;
+    if (!blendFits && (key.opaque || _batch.opaque) && joinsOpaque(key.blend) && joinsOpaque(_batch.blend))
+        blendFits = true;
+    const bool same = _batchIndices.size() > _batchIndexStart && !_batch.closed && !key.closed &&
+                      key.texture == _batch.texture && key.program == _batch.program && key.state == _batch.state &&
+                      blendFits && key.alphaThreshold == _batch.alphaThreshold;
+    if (!same || _batchVertices.size() - _batchVertexStart + c.b > kMaxBatchVertices) {
         flush();
         _batch = key;
+    } else if (!key.opaque && _batch.opaque) {
+        // A see-through draw joins opaque ones: the batch blends from now on.
+        _batch.opaque = false;
+        _batch.blend = key.blend;
     }
-    auto base = static_cast<uint32_t>(_batchVertices.size());
+    auto base = static_cast<uint32_t>(_batchVertices.size() - _batchVertexStart);
     _batchVertices.insert(_batchVertices.end(), t.vertices.begin() + c.a, t.vertices.begin() + c.a + c.b);
     for (uint32_t i = 0; i < c.d; ++i)
         _batchIndices.push_back(static_cast<uint16_t>(base + t.indices[c.c + i]));
 }
 
 void GLRenderer::flush() {
-    if (_batchIndices.empty()) {
-        _batchVertices.clear();
-        return;
+    if (_batchIndices.size() > _batchIndexStart && _batch.program) {
+        Op op;
+        op.kind = Op::Kind::Draw;
+        op.key = _batch;
+        op.vertexStart = static_cast<uint32_t>(_batchVertexStart);
+        op.vertexCount = static_cast<uint32_t>(_batchVertices.size() - _batchVertexStart);
+        op.indexStart = static_cast<uint32_t>(_batchIndexStart);
+        op.indexCount = static_cast<uint32_t>(_batchIndices.size() - _batchIndexStart);
+        _ops.push_back(op);
+    } else {
+        // Nothing to draw (or no program): what was gathered goes.
+        _batchVertices.resize(_batchVertexStart);
+        _batchIndices.resize(_batchIndexStart);
     }
-    GLProgram* p = _batch.program;
+    _batchVertexStart = _batchVertices.size();
+    _batchIndexStart = _batchIndices.size();
+    _batch = BatchKey{};
+}
+
+namespace {
+// Makes room for `bytes` more in the buffer bound at `target`; returns where they go.
+size_t reserveStream(GLenum target, size_t bytes, size_t& capacity, size_t& used) {
+    if (used + bytes > capacity) {
+        // New storage, twice what this frame has written so far with these bytes, so the next
+        // frames like it fit; the old one stays with the driver until the draws that read it
+        // are done.
+        size_t want = std::max<size_t>(capacity, 64 * 1024);
+        while (want < 2 * (used + bytes)) want *= 2;
+        glBufferData(target, static_cast<GLsizeiptr>(want), nullptr, GL_DYNAMIC_DRAW);
+        capacity = want;
+        used = 0;
+    }
+    size_t at = used;
+    used += (bytes + 15) & ~size_t(15);
+    return at;
+}
+}  // namespace
+
+void GLRenderer::submit() {
+    if (_ops.empty()) return;
+    size_t vertexBase = 0, indexBase = 0;
+    if (!_batchIndices.empty()) {
+        const size_t vBytes = _batchVertices.size() * sizeof(Vertex);
+        const size_t iBytes = _batchIndices.size() * sizeof(uint16_t);
+        glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+        vertexBase = reserveStream(GL_ARRAY_BUFFER, vBytes, _vboCapacity, _vboUsed);
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(vertexBase), static_cast<GLsizeiptr>(vBytes),
+                        _batchVertices.data());
+        // The index buffer is part of the vertex array's state.
+        indexBase = reserveStream(GL_ELEMENT_ARRAY_BUFFER, iBytes, _iboCapacity, _iboUsed);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(indexBase), static_cast<GLsizeiptr>(iBytes),
+                        _batchIndices.data());
+    }
+    for (const Op& op : _ops) {
+        if (op.kind == Op::Kind::Draw)
+            drawBatch(op, vertexBase, indexBase);
+        else
+            replayClip(op);
+    }
+}
+
+void GLRenderer::drawBatch(const Op& op, size_t vertexBase, size_t indexBase) {
+    const BatchKey& b = op.key;
+    GLProgram* p = b.program;
     GLuint programName = p ? p->getProgram() : 0;
-    if (programName == 0) {
-        _batchVertices.clear();
-        _batchIndices.clear();
-        return;
-    }
+    if (programName == 0 || op.indexCount == 0) return;
     if (g_boundProgram != programName) {
         glUseProgram(programName);
         g_boundProgram = programName;
     }
     p->setUniformLocationWithMatrix4fv(p->getUniformLocation(GLProgram::UNIFORM_NAME_PROJECTION), _projection, 1);
     p->setUniformLocationWith1i(p->getUniformLocation(GLProgram::UNIFORM_NAME_TEXTURE), 0);
-    if (_batch.alphaThreshold >= 0.f)
-        p->setUniformLocationWith1f(p->getUniformLocation(GLProgram::UNIFORM_NAME_ALPHA_TEST_VALUE),
-                                    _batch.alphaThreshold);
-    if (_batch.state) _batch.state->apply();
-    GLuint tex = _batch.texture ? _batch.texture->getName() : whiteTextureName();
+    if (b.alphaThreshold >= 0.f)
+        p->setUniformLocationWith1f(p->getUniformLocation(GLProgram::UNIFORM_NAME_ALPHA_TEST_VALUE), b.alphaThreshold);
+    if (b.state) b.state->apply();
+    GLuint tex = b.texture ? b.texture->getName() : whiteTextureName();
     glActiveTexture(GL_TEXTURE0);
     if (g_boundTexture != tex) {
         glBindTexture(GL_TEXTURE_2D, tex);
         g_boundTexture = tex;
     }
-    if (!_blendKnown || _currentBlend != _batch.blend) {
-        glBlendFunc(_batch.blend.src, _batch.blend.dst);
-        _currentBlend = _batch.blend;
+    const bool blend = !b.opaque;
+    if (blend != _blendEnabled) {
+        if (blend)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        _blendEnabled = blend;
+    }
+    if (blend && (!_blendKnown || _currentBlend != b.blend)) {
+        glBlendFunc(b.blend.src, b.blend.dst);
+        _currentBlend = b.blend;
         _blendKnown = true;
     }
+    const size_t at = vertexBase + size_t(op.vertexStart) * sizeof(Vertex);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_batchVertices.size() * sizeof(Vertex)),
-                 _batchVertices.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_batchIndices.size() * sizeof(uint16_t)),
-                 _batchIndices.data(), GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_batchIndices.size()), GL_UNSIGNED_SHORT, nullptr);
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(at + offsetof(Vertex, x)));
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(at + offsetof(Vertex, u)));
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(at + offsetof(Vertex, color)));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(op.indexCount), GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(indexBase + size_t(op.indexStart) * sizeof(uint16_t)));
     checkGLError("glDrawElements");
     ++_frameDrawCalls;
     ++_totalDrawCalls;
-    _batchVertices.clear();
-    _batchIndices.clear();
 }
 
 // --- stencil ---------------------------------------------------------------------------------------
+// Gathered in order with the batches: the bookkeeping here decides which program the stencil's
+// own draws use; replayClip carries the GL side out when the target is drawn.
 
 void GLRenderer::clipBegin(float threshold, bool inverted) {
     if (_activeClipLayers >= kStencilBits) {
@@ -603,18 +727,12 @@ void GLRenderer::clipBegin(float threshold, bool inverted) {
     ClipLayer layer{true, _activeClipLayers, threshold, inverted};
     _clipStack.push_back(layer);
     ++_activeClipLayers;
-    GLuint mask = 1u << layer.layer;
-    glEnable(GL_STENCIL_TEST);
-    // Start this layer's bit as "hidden" (inverted: "shown"), then let the stencil's pixels
-    // flip it. Only this bit is written.
-    glStencilMask(mask);
-    glClearStencil(inverted ? 0xFF : 0);
-    glClear(GL_STENCIL_BUFFER_BIT);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glStencilFunc(GL_NEVER, static_cast<GLint>(mask), mask);
-    glStencilOp(inverted ? GL_ZERO : GL_REPLACE, GL_KEEP, GL_KEEP);
     _stencilPasses.push_back(threshold);
-    checkGLError("clip stencil pass");
+    Op op;
+    op.kind = Op::Kind::ClipBegin;
+    op.layer = layer.layer;
+    op.inverted = inverted;
+    _ops.push_back(op);
 }
 
 void GLRenderer::clipContent() {
@@ -625,11 +743,10 @@ void GLRenderer::clipContent() {
         return;
     }
     if (!_stencilPasses.empty()) _stencilPasses.pop_back();
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    GLuint all = (2u << layer.layer) - 1u;  // this layer and every outer one must be set
-    glStencilMask(0);
-    glStencilFunc(GL_EQUAL, static_cast<GLint>(all), all);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    Op op;
+    op.kind = Op::Kind::ClipContent;
+    op.layer = layer.layer;
+    _ops.push_back(op);
 }
 
 void GLRenderer::clipEnd() {
@@ -638,13 +755,57 @@ void GLRenderer::clipEnd() {
     _clipStack.pop_back();
     if (!layer.active) return;
     --_activeClipLayers;
-    if (_activeClipLayers == 0) {
-        glDisable(GL_STENCIL_TEST);
-    } else {
-        GLuint all = (1u << _activeClipLayers) - 1u;
-        glStencilFunc(GL_EQUAL, static_cast<GLint>(all), all);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    Op op;
+    op.kind = Op::Kind::ClipEnd;
+    op.layer = _activeClipLayers;
+    _ops.push_back(op);
+}
+
+void GLRenderer::replayClip(const Op& op) {
+    switch (op.kind) {
+        case Op::Kind::ClipBegin: {
+            GLuint mask = 1u << op.layer;
+            glEnable(GL_STENCIL_TEST);
+            // Start this layer's bit as "hidden" (inverted: "shown"), then let the stencil's
+            // pixels flip it. Only this bit is written.
+            glStencilMask(mask);
+            glClearStencil(op.inverted ? 0xFF : 0);
+            glClear(GL_STENCIL_BUFFER_BIT);
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            glStencilFunc(GL_NEVER, static_cast<GLint>(mask), mask);
+            glStencilOp(op.inverted ? GL_ZERO : GL_REPLACE, GL_KEEP, GL_KEEP);
+            checkGLError("clip stencil pass");
+            break;
+        }
+        case Op::Kind::ClipContent: {
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            GLuint all = (2u << op.layer) - 1u;  // this layer and every outer one must be set
+            glStencilMask(0);
+            glStencilFunc(GL_EQUAL, static_cast<GLint>(all), all);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            break;
+        }
+        case Op::Kind::ClipEnd:
+            if (op.layer == 0) {
+                glDisable(GL_STENCIL_TEST);
+            } else {
+                GLuint all = (1u << op.layer) - 1u;
+                glStencilFunc(GL_EQUAL, static_cast<GLint>(all), all);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            }
+            break;
+        case Op::Kind::Draw: break;
     }
+}
+
+void GLRenderer::retireTarget() {
+    if (_targets.empty()) return;
+    std::unique_ptr<Target> t = std::move(_targets.back());
+    _targets.pop_back();
+    t->reset();
+    if (t->texture) t->texture->release();
+    t->texture = nullptr;
+    if (_spareTargets.size() < 8) _spareTargets.push_back(std::move(t));
 }
 
 // --- frames -------------------------------------------------------------------------------------------
@@ -655,9 +816,12 @@ void GLRenderer::renderScene(Scene* scene) {
     while (!_targets.empty() && _targets.back()->texture) {
         logOnce("GLRenderer:target:open", "GLRenderer: a render target was begun and not ended");
         executeTarget(*_targets.back());
-        _targets.pop_back();
+        retireTarget();
     }
     if (_targets.empty()) pushTarget(nullptr);
+    // The last frame is done with the buffers (a headless frame is finished; a window's driver
+    // keeps what a pending draw still reads): this frame writes them from the start.
+    _vboUsed = _iboUsed = 0;
     Target& screen = *_targets.back();
     {
         Size frame = getFrameSize();
@@ -682,11 +846,13 @@ void GLRenderer::renderScene(Scene* scene) {
     while (_targets.back()->texture) {
         logOnce("GLRenderer:target:open", "GLRenderer: a render target was begun and not ended");
         executeTarget(*_targets.back());
-        _targets.pop_back();
+        retireTarget();
     }
     executeTarget(*_targets.back());
     _lastFrameDrawCalls = _frameDrawCalls;
     _frameDrawCalls = 0;
+    _lastFrameTextureRuns = _frameTextureRuns;
+    _frameTextureRuns = 0;
     if (_afterFrame) _afterFrame();
 }
 

@@ -4,12 +4,24 @@
 // and blend function share one draw call), draws premultiplied alpha throughout, clips with
 // the stencil buffer and renders into textures through framebuffer objects.
 //
+// A batch ends where the texture changes, and also where the program changes, where a
+// program state with its own uniforms or callbacks starts or ends, at each step of a clipping
+// node (stencil pass, content, end), where the blend function changes (an opaque draw joins a
+// premultiplied batch; a batch of opaque draws only is drawn without blending), when a batch
+// reaches 65,536 vertices, and between render targets.
+//
+// Each target's geometry is gathered into batches first, then written once into one vertex and
+// one index buffer that persist (grown when a frame needs more, written in place at a running
+// offset within the frame) and drawn batch by batch; the command lists keep their memory from
+// frame to frame, so a steady frame allocates nothing here.
+//
 // It needs the view's GL context to be current when it is made and while it draws. Textures
 // and programs made before (or without) a renderer are uploaded and built on first use.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Renderer.h"
@@ -49,6 +61,7 @@ public:
     void render() override;
     bool readRenderTarget(Texture2D* target, uint8_t* out) override;
     int lastDrawCalls() const override { return _lastFrameDrawCalls; }
+    int lastTextureRuns() const override { return _lastFrameTextureRuns; }
 
     /// Draw calls issued since this renderer was made.
     uint64_t totalDrawCalls() const { return _totalDrawCalls; }
@@ -84,17 +97,26 @@ private:
 
     Target& top();
     void pushTarget(Texture2D* texture);
+    /// Pops the top render target (carried out already) and keeps it for reuse.
+    void retireTarget();
     void addCommand(const Command& c);
     void addGeometry(const AffineTransform& t, const Vertex* v, size_t vc, const uint16_t* idx, size_t ic,
                      const DrawState& s);
+    struct Op;
     void executeTarget(Target& t);
     void executeQueue(Target& t, uint32_t queue);
     void appendToBatch(Target& t, const Command& c);
+    /// Ends the batch being gathered (it becomes one draw of the target).
     void flush();
+    /// Writes the gathered geometry into the buffers and carries out the target's draws and
+    /// stencil steps in order.
+    void submit();
+    void drawBatch(const Op& op, size_t vertexBase, size_t indexBase);
     void bindTarget(Target& t);
     void clipBegin(float threshold, bool inverted);
     void clipContent();
     void clipEnd();
+    void replayClip(const Op& op);
     uint32_t whiteTextureName();
 
     RefPtr<GLView> _view;
@@ -105,9 +127,12 @@ private:
     Color4F _clearColor{0, 0, 0, 1};
     std::function<void()> _afterFrame;
 
-    // execution state
+    std::vector<std::unique_ptr<Target>> _spareTargets;  // render targets kept for reuse
+
+    // execution state: the target's geometry in batches, and the steps that draw it
     std::vector<Vertex> _batchVertices;
-    std::vector<uint16_t> _batchIndices;
+    std::vector<uint16_t> _batchIndices;  // relative to the first vertex of their batch
+    size_t _batchVertexStart = 0, _batchIndexStart = 0;
     struct BatchKey {
         Texture2D* texture = nullptr;
         GLProgram* program = nullptr;
@@ -115,10 +140,18 @@ private:
         BlendFunc blend;
         float alphaThreshold = -1.f;
         bool closed = false;  // a state with callbacks: nothing joins it
+        bool opaque = false;  // every draw in it is opaque: drawn without blending
     } _batch;
+    std::vector<Op> _ops;
+    std::vector<std::pair<float, uint32_t>> _order;  // scratch of executeQueue, used as a stack
+    Texture2D* _runTexture = nullptr;
+    // The persistent buffers: capacity and the write position within the frame, in bytes.
+    size_t _vboCapacity = 0, _iboCapacity = 0;
+    size_t _vboUsed = 0, _iboUsed = 0;
     float _projection[16] = {};
     BlendFunc _currentBlend;
     bool _blendKnown = false;
+    bool _blendEnabled = true;
     struct ClipLayer {
         bool active = false;
         int layer = 0;
@@ -132,6 +165,8 @@ private:
 
     int _frameDrawCalls = 0;
     int _lastFrameDrawCalls = 0;
+    int _frameTextureRuns = 0;
+    int _lastFrameTextureRuns = 0;
     uint64_t _totalDrawCalls = 0;
     uint64_t _generation = 0;
 };

@@ -31,6 +31,10 @@ struct DrawState {
     GLProgramState* programState = nullptr; ///< nullptr: the standard texture-colour program
     BlendFunc blend = BlendFunc::ALPHA_PREMULTIPLIED;
     float globalZ = 0.f;
+    /// Every pixel drawn is opaque, so blending with premultiplied alpha leaves exactly what
+    /// drawing without blending does: the draw may join a blended batch, and a batch of opaque
+    /// draws only is drawn without blending.
+    bool opaque = false;
 };
 
 class Renderer : public Ref {
@@ -73,6 +77,8 @@ public:
 
     /// Draw calls issued during the last frame.
     virtual int lastDrawCalls() const { return 0; }
+    /// Runs of consecutive draws with one texture in the last frame (what batching can reach).
+    virtual int lastTextureRuns() const { return 0; }
 
     /// Carries out the drawing queued by the director's renderer now; does nothing when the
     /// director has none (logic tests).

@@ -51,12 +51,13 @@ bool Texture2D::initWithData(const uint8_t* rgba, int width, int height, bool pr
     _width = width;
     _height = height;
     _pixels.assign(rgba, rgba + size_t(width) * size_t(height) * 4);
-    if (!premultiplied) {
-        for (size_t i = 0; i + 3 < _pixels.size(); i += 4) {
-            unsigned a = _pixels[i + 3];
-            if (a == 255) continue;
-            for (int k = 0; k < 3; ++k) _pixels[i + k] = static_cast<uint8_t>((_pixels[i + k] * a + 127) / 255);
-        }
+    _opaque = true;
+    for (size_t i = 0; i + 3 < _pixels.size(); i += 4) {
+        unsigned a = _pixels[i + 3];
+        if (a == 255) continue;
+        _opaque = false;
+        if (premultiplied) break;
+        for (int k = 0; k < 3; ++k) _pixels[i + k] = static_cast<uint8_t>((_pixels[i + k] * a + 127) / 255);
     }
     return true;
 }

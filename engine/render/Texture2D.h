@@ -43,6 +43,8 @@ public:
     void setPath(const std::string& p) { _path = p; }
     /// True for the stand-in of a picture that could not be loaded.
     bool isPlaceholder() const { return _placeholder; }
+    /// Every pixel of the picture is opaque (render targets never count as opaque).
+    bool isOpaque() const { return _opaque && !_renderTarget; }
     void setPlaceholder(bool p) { _placeholder = p; }
     bool isRenderTarget() const { return _renderTarget; }
 
@@ -70,6 +72,7 @@ private:
     std::vector<uint8_t> _pixels;  // CPU copy until uploaded (kept when it cannot be reloaded)
     std::string _path;
     bool _placeholder = false;
+    bool _opaque = false;
     bool _renderTarget = false;
     bool _antiAlias = true;
     bool _paramsDirty = true;

@@ -36,13 +36,13 @@ void TextureCache::setPlaceholderPainter(PlaceholderPainter painter) { g_painter
 
 Image* TextureCache::makePlaceholderImage(const std::string& name) {
     Image* img = Image::createWithSize(kPlaceholderSize, kPlaceholderSize, kPlaceholderFill);
-    for (int y = 0; y < kPlaceholderSize; ++y)
-        for (int x = 0; x < kPlaceholderSize; ++x) {
-            bool edge = x < kPlaceholderFrameWidth || y < kPlaceholderFrameWidth ||
-                        x >= kPlaceholderSize - kPlaceholderFrameWidth ||
-                        y >= kPlaceholderSize - kPlaceholderFrameWidth;
-            if (edge) img->setPixel(x, y, kPlaceholderFrame);
-        }
+    // The frame: the top and bottom bands whole, the sides of the rows between.
+    const int inner = kPlaceholderSize - kPlaceholderFrameWidth;
+    for (int y = 0; y < kPlaceholderSize; ++y) {
+        const bool band = y < kPlaceholderFrameWidth || y >= inner;
+        for (int x = 0; x < kPlaceholderSize; x = (band || x + 1 < kPlaceholderFrameWidth || x >= inner) ? x + 1 : inner)
+            img->setPixel(x, y, kPlaceholderFrame);
+    }
     if (g_painter) g_painter(*img, name);
     return img;
 }
@@ -55,7 +55,11 @@ std::string TextureCache::keyFor(const std::string& nameOrPath) const {
 Texture2D* TextureCache::placeholderFor(const std::string& name, const std::string& key, const std::string& reason) {
     if (_loggedNames.insert(name).second)
         log("TextureCache: cannot load picture \"%s\" (%s); drawing a placeholder", name.c_str(), reason.c_str());
-    Texture2D* tex = Texture2D::createWithImage(makePlaceholderImage(name));
+    // The picture of a name is made once (its text is rasterised), even when its texture is
+    // dropped between scenes and asked for again.
+    RefPtr<Image>& picture = _placeholderPictures[name];
+    if (!picture) picture = makePlaceholderImage(name);
+    Texture2D* tex = Texture2D::createWithImage(picture.get());
     tex->setPlaceholder(true);
     tex->setPath(name);
     tex->retain();

@@ -55,6 +55,7 @@ private:
 
     std::map<std::string, Texture2D*> _textures;  // retained
     std::set<std::string> _loggedNames;
+    std::map<std::string, RefPtr<Image>> _placeholderPictures;  // by name, kept while the cache lives
 };
 
 }  // namespace engine

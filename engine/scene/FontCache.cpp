@@ -108,10 +108,13 @@ std::string FontCache::matchFamily(const std::string& family, bool bold) {
 }
 
 std::string FontCache::defaultFontPath() {
-    for (const char* f : kDefaultFontFiles)
-        if (regularFile(f)) return f;
-    std::string p = matchFamily(kDefaultFamily);
-    return p;
+    // Asked for every placeholder picture and label without a font: looked up once per process.
+    static const std::string path = [] {
+        for (const char* f : kDefaultFontFiles)
+            if (regularFile(f)) return std::string(f);
+        return matchFamily(kDefaultFamily);
+    }();
+    return path;
 }
 
 bool FontCache::usable(const std::string& path, std::string* why) {

@@ -147,6 +147,7 @@ void Label::setTextColor(const Color4B& color) {
 
 void Label::enableOutline(const Color4B& color, int outlineSize) {
     int size = outlineSize >= 1 ? outlineSize : std::max(1, _style.outlineSize);
+    if (size == _style.outlineSize && color == _style.outlineColor) return;  // the text stays as drawn
     _style.outlineColor = color;
     _ttfConfig.outlineSize = size;
     if (size != _style.outlineSize) {
@@ -158,6 +159,9 @@ void Label::enableOutline(const Color4B& color, int outlineSize) {
 }
 
 void Label::enableShadow(const Color4B& color, const Size& offset, int blurRadius) {
+    const int blur = std::clamp(blurRadius, 0, TextLayout::kMaxBlur);
+    if (_style.shadow && color == _style.shadowColor && offset == _style.shadowOffset && blur == _style.shadowBlur)
+        return;  // the text stays as drawn
     _style.shadow = true;
     _style.shadowColor = color;
     _style.shadowOffset = offset;

@@ -365,12 +365,14 @@ void Node::cleanup() {
 }
 
 void Node::pause() {
+    _paused = true;
     _scheduler->pauseTarget(this);
     _actionManager->pauseTarget(this);
     _eventDispatcher->pauseEventListenersForTarget(this);
 }
 
 void Node::resume() {
+    _paused = false;
     _scheduler->resumeTarget(this);
     _actionManager->resumeTarget(this);
     _eventDispatcher->resumeEventListenersForTarget(this);
@@ -386,7 +388,7 @@ Action* Node::runAction(Action* action) {
     if (_removed && !_running && !_parent)
         logOnce("Node::runAction:removed",
                 "Node::runAction: the node was removed from its scene; the action waits until it is added again");
-    _actionManager->addAction(action, this, !_running);
+    _actionManager->addAction(action, this, isPaused());
     return action;
 }
 
@@ -402,12 +404,12 @@ size_t Node::getNumberOfRunningActionsByTag(int tag) const {
 
 // --- schedules ------------------------------------------------------------------------------------
 
-void Node::scheduleUpdateWithPriority(int priority) { _scheduler->scheduleUpdate(this, priority, !_running); }
+void Node::scheduleUpdateWithPriority(int priority) { _scheduler->scheduleUpdate(this, priority, isPaused()); }
 void Node::unscheduleUpdate() { _scheduler->unscheduleUpdate(this); }
 void Node::schedule(SEL_SCHEDULE s) { schedule(s, 0.f, kRepeatForever, 0.f); }
 void Node::schedule(SEL_SCHEDULE s, float interval) { schedule(s, interval, kRepeatForever, 0.f); }
 void Node::schedule(SEL_SCHEDULE s, float interval, unsigned int repeat, float delay) {
-    _scheduler->schedule(s, this, interval, repeat, delay, !_running);
+    _scheduler->schedule(s, this, interval, repeat, delay, isPaused());
 }
 void Node::scheduleOnce(SEL_SCHEDULE s, float delay) { schedule(s, 0.f, 0, delay); }
 void Node::unschedule(SEL_SCHEDULE s) { _scheduler->unschedule(s, this); }
@@ -421,7 +423,7 @@ void Node::schedule(const std::function<void(float)>& cb, float interval, const 
 }
 void Node::schedule(const std::function<void(float)>& cb, float interval, unsigned int repeat, float delay,
                     const std::string& key) {
-    _scheduler->schedule(cb, static_cast<Ref*>(this), interval, repeat, delay, !_running, key);
+    _scheduler->schedule(cb, static_cast<Ref*>(this), interval, repeat, delay, isPaused(), key);
 }
 void Node::scheduleOnce(const std::function<void(float)>& cb, float delay, const std::string& key) {
     schedule(cb, 0.f, 0, delay, key);

@@ -152,8 +152,12 @@ public:
     virtual void cleanup();
     bool isRunning() const { return _running; }
     /// Pauses this node's schedules, actions and listeners (not its children's).
+    /// Pauses the node's own schedules, actions and listeners, and whatever is created on it
+    /// until resume() (or until it enters a running tree again).
     virtual void pause();
     virtual void resume();
+    /// Not running, or paused: what is created on the node now starts paused.
+    bool isPaused() const { return !_running || _paused; }
 
     // --- actions -----------------------------------------------------------------------------
     Action* runAction(Action* action);
@@ -232,6 +236,7 @@ protected:
     std::vector<Node*> _children;
     bool _reorderChildDirty = false;
     bool _running = false;
+    bool _paused = false;  // by pause(), until resume()
     /// Between enter-transition-finished and the next enter.
     bool _isTransitionFinished = false;
     /// Removed from a parent with cleanup and not added anywhere since.

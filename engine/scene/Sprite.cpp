@@ -249,6 +249,9 @@ void Sprite::draw(Renderer* renderer, const AffineTransform& transform, uint32_t
     s.programState = _programState.get();
     s.blend = _blendFunc;
     s.globalZ = Renderer::globalZOf(this);
+    // An opaque picture shown at full opacity with the standard program covers what is below.
+    s.opaque = _texture && _texture->isOpaque() && !_programState && _quad.tl.color.a == 255 &&
+               _quad.bl.color.a == 255 && _quad.tr.color.a == 255 && _quad.br.color.a == 255;
     renderer->drawQuads(transform, &_quad, 1, s);
 }
 

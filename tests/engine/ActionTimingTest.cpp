@@ -429,3 +429,28 @@ TEST_F(Actions, EaseBackInPassesNegativeTimeToTheMove) {
 }
 
 }  // namespace
+
+// x = dx t, y = h 4 f (1 - f) + dy t with f = fract(t jumps), for any t: an overshooting ease
+// passes t above 1 (and below 0), where the jump goes on along the same arcs.
+TEST_F(Actions, JumpByFollowsItsFormulaForAnyTime) {
+    struct Case {
+        float t;
+        int jumps;
+    };
+    const Case cases[] = {{0.f, 2}, {0.125f, 2}, {0.25f, 2}, {0.5f, 2}, {1.f, 2}, {1.0877f, 2},
+                          {1.1f, 1}, {1.25f, 3}, {-0.0877f, 2}, {-0.3f, 1}, {1.6f, 0}};
+    const Vec2 delta(80, 30);
+    const float height = 50;
+    for (const Case& c : cases) {
+        node->setPosition(10, 20);
+        RefPtr<JumpBy> jump = JumpBy::create(1.f, delta, height, c.jumps);
+        jump->startWithTarget(node);
+        jump->update(c.t);
+        const double ft = static_cast<double>(c.t) * c.jumps;
+        const double f = ft - std::floor(ft);
+        EXPECT_NEAR(node->getPositionX(), 10 + delta.x * c.t, 1e-3) << "t " << c.t << " jumps " << c.jumps;
+        EXPECT_NEAR(node->getPositionY(), 20 + height * 4 * f * (1 - f) + delta.y * c.t, 1e-3)
+            << "t " << c.t << " jumps " << c.jumps;
+        jump->stop();
+    }
+}

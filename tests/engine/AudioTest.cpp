@@ -456,3 +456,40 @@ TEST_F(SdlAudio, OnlyOneEngineIsOpenAtATime) {
     EXPECT_EQ(SdlAudioEngine::create(o), nullptr);
     EXPECT_EQ(logs.count("already open"), 1u);
 }
+
+namespace {
+
+// At the verbose level every sound started or stopped is one log line; at other levels none.
+TEST_F(RecordingAudio, VerboseLogShowsEverySoundStartedAndStopped) {
+    AudioEngine* a = AudioEngine::getInstance();
+    const LogPriority level = logLevel();
+    setLogLevel(LogPriority::Debug);
+    a->stopEffect(a->playEffect("quiet.mp3", true));
+    EXPECT_EQ(logs.count("V/audio"), 0u) << logs.dump();
+    EXPECT_EQ(logs.count("effect"), 0u) << logs.dump();
+
+    setLogLevel(LogPriority::Verbose);
+    logs.clear();
+    const unsigned alarm = a->playEffect("Clock Alarm.mp3", true);
+    const unsigned brush = a->playEffect("Brush.mp3", true);
+    a->playBackgroundMusic("level music.mp3");
+    a->stopEffect(alarm);
+    a->stopEffect(alarm);  // stopped already: nothing more
+    a->stopAllEffects();
+    a->stopBackgroundMusic();
+    setLogLevel(level);
+    std::vector<std::string> texts;
+    for (const LogLine& l : logs.lines())
+        if (l.tag == "audio") texts.push_back(formatLogLine(l));
+    const std::string id = std::to_string(alarm), other = std::to_string(brush);
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "V/audio: play effect " + id + " \"Clock Alarm.mp3\" loop",
+                         "V/audio: play effect " + other + " \"Brush.mp3\" loop",
+                         "V/audio: play music \"level music.mp3\" loop",
+                         "V/audio: stop effect " + id + " \"Clock Alarm.mp3\" loop",
+                         "V/audio: stop effect " + other + " \"Brush.mp3\" loop",
+                         "V/audio: stop music \"level music.mp3\"",
+                     }));
+}
+
+}  // namespace

@@ -229,6 +229,32 @@ std::vector<DispatchCase> dispatchCases() {
              w.test->release(0, 100, 100);
          },
          {"front began 0", "front began 1", "front ended 1", "front ended 0"}},
+        // A finger whose began reached nobody holds no first-finger place and gets nothing later.
+        {"FingerDownWhileOffHoldsNoPlace", claim, pass, nullptr,
+         [](World& w) {
+             w.test->dispatcher()->setEnabled(false);
+             w.test->press(0, 100, 100);
+             w.test->dispatcher()->setEnabled(true);
+             w.test->press(1, 300, 300);
+             w.test->move(0, 110, 110);
+             w.test->release(1, 300, 300);
+             w.test->release(0, 110, 110);
+         },
+         {"front began 1", "back began 1", "all began 1", "front ended 1", "all ended 1"}},
+        {"FingerRefusedByEveryoneHoldsNoPlace", pass, claim,
+         [](World& w) {
+             w.test->dispatcher()->removeEventListener(w.all);
+             w.backListener->setEnabled(false);
+         },
+         [](World& w) {
+             w.test->press(0, 100, 100);
+             w.backListener->setEnabled(true);
+             w.test->press(1, 300, 300);
+             w.test->move(0, 110, 110);
+             w.test->release(1, 300, 300);
+             w.test->release(0, 110, 110);
+         },
+         {"front began 0", "front began 1", "back began 1", "back ended 1"}},
         {"CancelReachesClaimersAndAllAtOnce", claim, pass, nullptr,
          [](World& w) {
              w.test->press(0, 100, 100);

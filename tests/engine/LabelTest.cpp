@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/render/Image.h"
@@ -183,6 +184,34 @@ TEST_F(LabelFixture, SystemFontByFamily) {
     EXPECT_FALSE(other->getFontFile().empty());
     EXPECT_GT(other->getContentSize().width, 0.f);
     EXPECT_TRUE(logs.lines().empty()) << logs.dump();
+}
+
+// The text's picture is made again only when something about it changed: setting what it
+// already has keeps the picture.
+TEST_F(LabelFixture, TextPictureIsKeptWhileNothingAboutItChanges) {
+    RefPtr<Label> label = Label::createWithSystemFont("Hello", "DejaVu Sans", 24);
+    label->enableShadow(Color4B(0, 0, 0, 128), Size(2, -2), 1);
+    label->enableOutline(Color4B(255, 0, 0, 255), 2);
+    RefPtr<Texture2D> first = label->getTexture();
+    ASSERT_NE(first.get(), nullptr);
+    const struct {
+        const char* what;
+        std::function<void(Label*)> set;
+        bool same;
+    } cases[] = {
+        {"same text", [](Label* l) { l->setString("Hello"); }, true},
+        {"same shadow", [](Label* l) { l->enableShadow(Color4B(0, 0, 0, 128), Size(2, -2), 1); }, true},
+        {"same outline", [](Label* l) { l->enableOutline(Color4B(255, 0, 0, 255), 2); }, true},
+        {"same colour", [](Label* l) { l->setTextColor(l->getTextColor()); }, true},
+        {"other shadow", [](Label* l) { l->enableShadow(Color4B(0, 0, 0, 200), Size(2, -2), 1); }, false},
+        {"other outline colour", [](Label* l) { l->enableOutline(Color4B(0, 0, 255, 255), 2); }, false},
+        {"other text", [](Label* l) { l->setString("Hello!"); }, false},
+    };
+    for (const auto& c : cases) {
+        RefPtr<Texture2D> before = label->getTexture();
+        c.set(label.get());
+        EXPECT_EQ(label->getTexture() == before.get(), c.same) << c.what;
+    }
 }
 
 TEST_F(LabelFixture, BoxWrapsAtItsWidthAndOtherwiseFollowsTheText) {

@@ -4,9 +4,11 @@
 #include <functional>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "engine/actions/Actions.h"
 #include "engine/director/TransitionFade.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scheduler/Scheduler.h"
 #include "tests/engine/Probes.h"
 #include "tests/support/Headless.h"
@@ -423,6 +425,100 @@ TEST_F(NodeLifeCycle, PauseAffectsTheNodeButNotItsChildren) {
     p->resume();
     step(1);
     EXPECT_GT(p->getPositionX(), 0.f);
+}
+
+// What a node runs: made before or after its pause(), it holds until resume().
+enum class Made { Action, Timer, SelectorTimer, Update, Listener };
+
+struct PauseCase {
+    const char* name;
+    std::vector<Made> before;  // made on the running node before pause()
+    std::vector<Made> after;   // made while it is paused
+};
+
+void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.name; }
+
+class PauseHolds : public NodeLifeCycle, public ::testing::WithParamInterface<PauseCase> {
+protected:
+    /// Makes one thing on the node; it leaves a trace in `rec` each time it acts.
+    void make(WatchedNode* n, Made m) {
+        switch (m) {
+            case Made::Action: n->runAction(MoveBy::create(1.f, Vec2(60, 0))); break;
+            case Made::Timer: n->schedule([this](float) { rec.mark("timer"); }, "t"); break;
+            case Made::SelectorTimer:
+                n->onTick = [this](float) { rec.mark("tick"); };
+                n->schedule(schedule_selector(WatchedNode::tick));
+                break;
+            case Made::Update:
+                n->onUpdate = [this](float) { rec.mark("update"); };
+                n->scheduleUpdate();
+                break;
+            case Made::Listener: {
+                auto* l = EventListenerTouchOneByOne::create();
+                l->onTouchBegan = [this](Touch*, Event*) {
+                    rec.mark("touch");
+                    return true;
+                };
+                n->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, n);
+                break;
+            }
+        }
+    }
+    /// Traces left by everything made on the node in one frame and one tap.
+    size_t activity(WatchedNode* n, float& x) {
+        rec.clear();
+        step(1);
+        tap(100, 100);
+        const bool moved = n->getPositionX() != x;
+        x = n->getPositionX();
+        return rec.entries().size() + (moved ? 1 : 0);
+    }
+};
+
+TEST_P(PauseHolds, UntilResume) {
+    const PauseCase& c = GetParam();
+    auto* n = WatchedNode::create(nullptr, "n");
+    scene->addChild(n);
+    for (Made m : c.before) make(n, m);
+    n->pause();
+    for (Made m : c.after) make(n, m);
+    float x = n->getPositionX();
+    for (int frame = 0; frame < 10; ++frame) EXPECT_EQ(activity(n, x), 0u) << "paused, frame " << frame;
+    EXPECT_TRUE(n->isPaused());
+    n->resume();
+    step(1);  // a new timer does not count its first tick
+    EXPECT_EQ(activity(n, x), c.before.size() + c.after.size()) << rec.names().size();
+}
+
+const PauseCase kPauseCases[] = {
+    {"ActionBefore", {Made::Action}, {}},
+    {"ActionAfter", {}, {Made::Action}},
+    {"TimerBefore", {Made::Timer}, {}},
+    {"TimerAfter", {}, {Made::Timer}},
+    {"SelectorTimerAfter", {}, {Made::SelectorTimer}},
+    {"UpdateAfter", {}, {Made::Update}},
+    {"ListenerBefore", {Made::Listener}, {}},
+    {"ListenerAfter", {}, {Made::Listener}},
+    {"TimerThenListenerAfter", {}, {Made::Timer, Made::Listener}},
+    {"ActionBeforeTimerAfter", {Made::Action}, {Made::Timer}},
+    {"EverythingAfter", {}, {Made::Action, Made::Timer, Made::SelectorTimer, Made::Update, Made::Listener}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PauseHolds, ::testing::ValuesIn(kPauseCases),
+                         [](const ::testing::TestParamInfo<PauseCase>& i) { return std::string(i.param.name); });
+
+TEST_F(NodeLifeCycle, PausedNodeThatLeavesAndReturnsRunsAgain) {
+    // Entering a running tree resumes the node, as it always did; what was made while it was
+    // paused starts with it.
+    RefPtr<Node> n = Node::create();
+    scene->addChild(n.get());
+    n->pause();
+    n->runAction(MoveBy::create(1.f, Vec2(60, 0)));
+    n->removeFromParentAndCleanup(false);
+    scene->addChild(n.get());
+    EXPECT_FALSE(n->isPaused());
+    step(61);
+    EXPECT_NEAR(n->getPositionX(), 60.f, 1e-3);
 }
 
 TEST_F(NodeLifeCycle, StopAllActionsLeavesTheChildrensActions) {

@@ -258,6 +258,38 @@ TEST_F(Render, BatchingFollowsTextureRuns) {
     }
 }
 
+// Opaque fills and pictures join a see-through batch of their texture (blending them changes
+// nothing), so colour layers that overlap take one draw call, and the pixels are the same as
+// drawing each with its own blending.
+TEST_F(Render, OpaqueDrawsJoinTheBatchOfTheirTexture) {
+    pictures.write("opaque.png", 40, 40, Color4B(0, 255, 0, 255));
+    auto* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255)));
+    auto* veil = LayerColor::create(Color4B(0, 0, 255, 128), 200, 200);
+    veil->setPosition(100, 100);
+    scene->addChild(veil);
+    auto* patch = LayerColor::create(Color4B(255, 255, 255, 255), 50, 50);
+    patch->setPosition(500, 500);
+    scene->addChild(patch);
+    for (int i = 0; i < 3; ++i) {
+        auto* s = Sprite::create("opaque.png");
+        s->setPosition(600, 100 + 60 * i);
+        if (i == 1) s->setOpacity(128);
+        scene->addChild(s);
+    }
+    director()->replaceScene(scene);
+    step(1);
+    drawFrame();
+    EXPECT_EQ(drawCalls(), 2) << "one per texture run";
+    EXPECT_EQ(renderer()->lastTextureRuns(), 2);
+    EXPECT_TRUE(near(pixel(50, 50), Color4B(255, 0, 0, 255))) << str(pixel(50, 50));
+    EXPECT_TRUE(near(pixel(200, 200), Color4B(127, 0, 128, 255))) << str(pixel(200, 200));
+    EXPECT_EQ(pixel(520, 520), Color4B(255, 255, 255, 255));
+    EXPECT_EQ(pixel(600, 100), Color4B(0, 255, 0, 255));
+    EXPECT_TRUE(near(pixel(600, 160), Color4B(127, 128, 0, 255))) << str(pixel(600, 160));
+    EXPECT_EQ(pixel(600, 220), Color4B(0, 255, 0, 255));
+}
+
 // The design space is fitted exactly onto any frame: half the frame size, half the pixels.
 TEST_F(Render, DesignSpaceIsFittedExactlyOntoTheFrame) {
     auto* view = SDLGLView::createOffscreen(Size(384, 256), "small");

@@ -30,7 +30,9 @@ protected:
         for (int i : {2, 0, 4, 5, 3, 1}) {
             SCOPED_TRACE("item " + std::to_string(i + 1));
             repair(i);
-            if (i != 1) EXPECT_EQ(level->getItem(i)->getOpacity(), 150);
+            if (i != 1) {
+                EXPECT_EQ(level->getItem(i)->getOpacity(), 150);
+            }
         }
         // The fade starts at once and takes 1 s; no level-complete popup on the way.
         EXPECT_FALSE(panel->isPopupOpen());

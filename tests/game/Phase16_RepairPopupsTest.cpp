@@ -256,7 +256,9 @@ TEST_F(RepairPopupTest, ScrewsGoInAndAreDrivenOneByOne) {
         EXPECT_EQ(plays("screw driver.mp3"), static_cast<size_t>(s + 1));
         step(6);
         EXPECT_FALSE(grabs(popup().driver));
-        if (s < 2) EXPECT_FALSE(grabs(popup().screws[s + 1]));
+        if (s < 2) {
+            EXPECT_FALSE(grabs(popup().screws[s + 1]));
+        }
         ASSERT_GE(waitFor([this] { return popup().driverTarget == -1; }, 2.0), 0.0);
         EXPECT_NEAR(now() - driven, 0.9, 2 * kSlack);
         EXPECT_EQ(screw->getPosition(), inHole[s] + Vec2(0, 10));

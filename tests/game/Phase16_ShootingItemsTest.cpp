@@ -248,7 +248,9 @@ TEST_F(ShootingItemsSceneTest, RepairsMarkTheItemsAndChangeTheirEquipment) {
         repair(c.item);
         EXPECT_EQ(plays("popup close.mp3"), closes + 1);
         EXPECT_EQ(level->getItem(c.item)->getOpacity(), 150);
-        if (c.equipment) EXPECT_EQ(pictureOf(c.equipment), c.after);
+        if (c.equipment) {
+            EXPECT_EQ(pictureOf(c.equipment), c.after);
+        }
         EXPECT_TRUE(level->getTouchListener()->isEnabled());
         EXPECT_TRUE(level->getPanel()->getDoneButton()->isVisible());
         // A repaired item cannot be picked.

@@ -3,8 +3,11 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/actions/Actions.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListenerTouchAllAtOnce.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
@@ -231,3 +234,112 @@ TEST_F(RoundFade, EndingTheDirectorMidwayLeavesNothingBehind) {
     engine::Director::reset();
     SUCCEED();
 }
+
+// --- fingers held across the round fade ---------------------------------------------------------
+
+namespace {
+
+std::string touchIds(const std::vector<engine::Touch*>& touches) {
+    std::string s;
+    for (engine::Touch* t : touches) s += (s.empty() ? "" : ",") + std::to_string(t->getID());
+    return s;
+}
+
+/// The incoming scene: a one-by-one listener that claims every touch without swallowing it and
+/// an all-at-once listener, both logging.
+struct LoggingScene {
+    RefPtr<Scene> scene;
+    std::vector<std::string> log;
+
+    LoggingScene() {
+        scene = SceneAnchor::createScene();
+        auto* layer = engine::Layer::create();
+        scene->addChild(layer);
+        auto* one = engine::EventListenerTouchOneByOne::create();
+        one->onTouchBegan = [this](engine::Touch* t, engine::Event*) {
+            log.push_back("one began " + std::to_string(t->getID()));
+            return true;
+        };
+        one->onTouchMoved = [this](engine::Touch* t, engine::Event*) {
+            log.push_back("one moved " + std::to_string(t->getID()));
+        };
+        one->onTouchEnded = [this](engine::Touch* t, engine::Event*) {
+            log.push_back("one ended " + std::to_string(t->getID()));
+        };
+        layer->getEventDispatcher()->addEventListenerWithSceneGraphPriority(one, layer);
+        auto* all = engine::EventListenerTouchAllAtOnce::create();
+        all->onTouchesBegan = [this](const std::vector<engine::Touch*>& t, engine::Event*) {
+            log.push_back("all began " + touchIds(t));
+        };
+        all->onTouchesMoved = [this](const std::vector<engine::Touch*>& t, engine::Event*) {
+            log.push_back("all moved " + touchIds(t));
+        };
+        all->onTouchesEnded = [this](const std::vector<engine::Touch*>& t, engine::Event*) {
+            log.push_back("all ended " + touchIds(t));
+        };
+        scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(all, scene.get());
+    }
+};
+
+/// One finger event after the hand-over: 'd' down, 'm' move, 'u' up.
+struct FingerStep {
+    char what;
+    int id;
+    float x, y;
+};
+
+struct HeldCase {
+    const char* name;
+    bool multiTouch;
+    std::vector<int> held;  // fingers put down while the fade runs and kept down
+    /// After the hand-over: the held fingers' further moves and ends, and new fingers.
+    std::vector<FingerStep> after;
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.name; }
+
+class HeldFinger : public SceneScale, public ::testing::WithParamInterface<HeldCase> {};
+
+const HeldCase kHeldCases[] = {
+    {"OneFingerLiftedAfterwardsThenATap", false, {0},
+     {{'m', 0, 300, 300}, {'u', 0, 300, 300}, {'d', 1, 200, 200}, {'u', 1, 200, 200}},
+     {"one began 1", "all began 1", "one ended 1", "all ended 1"}},
+    {"OneFingerStillDownWhileASecondTaps", false, {0},
+     {{'d', 1, 200, 200}, {'m', 0, 300, 300}, {'m', 1, 210, 210}, {'u', 1, 210, 210}, {'u', 0, 300, 300}},
+     {"one began 1", "all began 1", "one moved 1", "all moved 1", "one ended 1", "all ended 1"}},
+    {"TwoFingersWithMultiTouchThenAThird", true, {0, 1},
+     {{'d', 2, 200, 200}, {'m', 0, 300, 300}, {'m', 1, 310, 310}, {'u', 0, 300, 300}, {'u', 1, 310, 310},
+      {'u', 2, 200, 200}},
+     {"one began 2", "all began 2", "one ended 2", "all ended 2"}},
+    {"TwoFingersWithoutMultiTouchThenATap", false, {0, 1},
+     {{'d', 2, 200, 200}, {'u', 0, 300, 300}, {'u', 1, 310, 310}, {'u', 2, 200, 200}},
+     {"one began 2", "all began 2", "one ended 2", "all ended 2"}},
+};
+
+TEST_P(HeldFinger, WhoseBeganWasDroppedCountsForNothing) {
+    const HeldCase& c = GetParam();
+    TestScene a;
+    LoggingScene b;
+    runScene(a.scene);
+    dispatcher()->setMultiTouchEnabled(c.multiTouch);
+    director()->replaceScene(TransitionRoundFade::create(0.5f, b.scene));
+    step(2);
+    ASSERT_TRUE(director()->getRunningScene()->isTransition());
+    float x = 100;
+    for (int id : c.held) press(id, x += 20, 100);
+    ASSERT_GE(waitFor([&] { return director()->getRunningScene() == b.scene.get(); }, 2.0), 0.0);
+    EXPECT_EQ(dispatcher()->getActiveTouchCount(), 0u) << "the held fingers are not followed";
+    for (const FingerStep& f : c.after) {
+        if (f.what == 'd') press(f.id, f.x, f.y);
+        if (f.what == 'm') move(f.id, f.x, f.y);
+        if (f.what == 'u') release(f.id, f.x, f.y);
+    }
+    EXPECT_EQ(b.log, c.expected);
+    EXPECT_EQ(a.touches, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldFinger, ::testing::ValuesIn(kHeldCases),
+                         [](const ::testing::TestParamInfo<HeldCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
