@@ -6,6 +6,7 @@
 #include "menus/LevelScreen.h"
 #include "menus/LevelValues.h"
 #include "menus/TemplateLevel.h"
+#include "levels/care/PedicureView.h"
 #include "levels/care/SpaView.h"
 #include "levels/chores/Phase12_FindDairy.h"
 #include "levels/chores/Phase13_bedroomCleaning.h"
@@ -41,7 +42,7 @@ constexpr std::array<LevelSceneFactory, kLevelSceneCount> kSceneTable = {
     &Phase3::createScene,                                             // 3
     &SpaView::createScene,                                            // 4
     &Phase5_MakeupView::createScene,                                  // 5
-    &TemplateLevel::createSceneOf<Id::PedicureView>,                  // 6
+    &PedicureView::createScene,                                       // 6
     &NailPaint_Feet_Main::createScene,                                // 7
     &TemplateLevel::createSceneOf<Id::ManiCure>,                      // 8
     &NailPaint_Hand_Main::createScene,                                // 9
