@@ -364,7 +364,8 @@ TEST_F(JuiceTest, ServingAndTheNextServingWithTouchesRefusedMeanwhile) {
     ASSERT_GE(waitFor([level] { return !isBusy(level->getDragSprite()); }, 2.0), 0.0);
 
     carryToGirl(level);
-    engine::Layer* firstArea = level->getPlayArea();
+    // Held, so the rebuilt play area can never take the first one's freed address.
+    engine::RefPtr<engine::Layer> firstArea(level->getPlayArea());
     const size_t thanks = plays("thank you.mp3") + plays("i love this one.mp3");
     EXPECT_EQ(plays(kButton), buttons + 3) << "the glass taken";
     tapServe(level);
@@ -392,7 +393,7 @@ TEST_F(JuiceTest, ServingAndTheNextServingWithTouchesRefusedMeanwhile) {
     EXPECT_EQ(plays(kButton), buttons + 4);
     const double next = waitFor([level] { return level->getServings() == 2; }, 1.0);
     EXPECT_NEAR(next - thanked, Level::kNextServingAfter, 2 * kSlack);
-    EXPECT_NE(level->getPlayArea(), firstArea);
+    EXPECT_NE(level->getPlayArea(), firstArea.get());
     EXPECT_TRUE(level->isGlassEmpty());
     EXPECT_EQ(level->getGlassState(), Level::kOnCounter);
     EXPECT_FLOAT_EQ(slotAlpha(level, "Juice/L4"), 0.f);

@@ -145,11 +145,12 @@ TEST_F(SwimmingTest, ThePoseShownRepeatsItsPosingCycle) {
     // From set-up on, also while the story runs: a new "Pose" entry every cycle (within 0.1 s).
     SkeletonNode* pose2 = level->getPose(2);
     std::vector<double> starts;
-    const engine::TrackEntry* last = nullptr;
+    // The last entry is held, so a new entry can never take its freed address and pass for it.
+    engine::RefPtr<engine::TrackEntry> last;
     for (int f = 0; f < 60 * 4; ++f) {
         step(1);
-        const engine::TrackEntry* entry = pose2->getCurrent(1);
-        if (entry && entry != last && animationOn(pose2, 1) == "Pose") starts.push_back(now());
+        engine::TrackEntry* entry = pose2->getCurrent(1);
+        if (entry && entry != last.get() && animationOn(pose2, 1) == "Pose") starts.push_back(now());
         last = entry;
     }
     ASSERT_GE(starts.size(), 2u);
