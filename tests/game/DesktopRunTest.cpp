@@ -294,8 +294,11 @@ TEST_F(DesktopBinary, WindowUnderXvfbShowsWhatTheHeadlessRunShowsAndQuits) {
     std::string script = dir.path() + "/quit.txt";
     writeFile(script, "0.5 tap 384 512\n1 quit\n");
     std::string windowShot = dir.path() + "/window.png", headlessShot = dir.path() + "/headless.png";
+    // LeakSanitizer's exit scan of a windowed GL process (X and driver threads) now and then
+    // crashes in its own tracer after a clean run; leaks are checked by the headless runs.
     Outcome win = run({"--script", script, "--screenshot", windowShot, "--scale", "1"},
-                      {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", "x11"}});
+                      {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", "x11"},
+                       {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:halt_on_error=1"}});
     ASSERT_EQ(win.exitCode, 0) << win.err;
     EXPECT_NE(win.err.find("run ended after 60 frames"), std::string::npos) << win.err;
     Outcome head = run({"--headless", "--script", script, "--screenshot", headlessShot});
