@@ -225,6 +225,8 @@ TEST_F(ManiCureTest, BowlReleasedAwayGoesHomeAndRestartsTheHintOnlyBeforeItsFirs
     moveTo(level, {500, 900});
     moveTo(level, {501, 900});
     EXPECT_EQ(level->getBowl()->getLocalZOrder(), 1000);
+    // It rides above the finger as the squeezed, lowered layer shows the finger.
+    EXPECT_LT(level->getBowl()->getPosition().distance(Vec2(501, 900) + ManiCure::kBowlLift), 1.01f);
     lift();
     EXPECT_EQ(level->getToolState(), ManiCure::kNoTool);
     EXPECT_TRUE(level->isInputHeld());
