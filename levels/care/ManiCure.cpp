@@ -342,7 +342,9 @@ void ManiCure::afterSetUp() {
     if (SettingPanel* panel = getPanel()) panel->hideUI();
 }
 
-void ManiCure::Start_Vocal(float) { stopVoice(); }
+void ManiCure::Start_Vocal(float) { fun_StartingVocal(); }
+
+void ManiCure::fun_StartingVocal() { stopVoice(); }
 
 void ManiCure::afterStory() {
     startBowlHint(false);
@@ -821,26 +823,32 @@ void ManiCure::fun_NailPaintRemover(int tool) {
 
 // The nail tests measure in the level layer, where the hand layer draws the nails (zoomed).
 
+bool ManiCure::wipeStep(int tool, Sprite* target, Sprite* wiped, Sprite* shown, int gain, float reach,
+                        float soundGuard, const char* sound) {
+    if (toolPoint(tool).distance(handToLevel(target->getPosition())) >= reach || wiped->getOpacity() == 0) return false;
+    stopMarkers(tool);
+    if (!isBusy(target)) {
+        // The nail's own hold keeps its sound from starting again too soon.
+        AudioEngine::getInstance()->stopAllEffects();
+        holdFor(target, soundGuard);
+        playSound(sound);
+    }
+    addOpacity(wiped, -kWipeStep);
+    addOpacity(shown, gain);
+    return wiped->getOpacity() <= kNailDoneAt;
+}
+
 void ManiCure::stepRemover() {
-    const Vec2 remover = toolPoint(Remover);
     for (size_t i = 0; i < kNailCount; ++i) {
-        engine::log("distance=%f", double(remover.distance(handToLevel(Pink_Nails[0]->getPosition()))));
+        engine::log("distance=%f", double(toolPoint(Remover).distance(handToLevel(Pink_Nails[0]->getPosition()))));
         Sprite* pink = Pink_Nails[i];
-        if (remover.distance(handToLevel(pink->getPosition())) >= kRemoverReach || pink->getOpacity() == 0) continue;
-        stopMarkers(Remover);
-        if (!isBusy(pink)) {
-            AudioEngine::getInstance()->stopAllEffects();
-            holdFor(pink, kRemoverSoundGuard);
-            playSound(kRemoverSound);
-        }
-        addOpacity(pink, -kWipeStep);
-        if (Nail_Shined[i])
-            addOpacity(BeforeCut_Nails[i], kBuffShow);
-        else
-            addOpacity(Yellow_Nails[i], kWipeStep);
-        if (pink->getOpacity() > kNailDoneAt) continue;
+        // The polish uncovers the buffed nail where it was buffed first, else the bare one.
+        Sprite* under = Nail_Shined[i] ? BeforeCut_Nails[i] : Yellow_Nails[i];
+        if (!wipeStep(Remover, pink, pink, under, Nail_Shined[i] ? kBuffShow : kWipeStep, kRemoverReach,
+                      kRemoverSoundGuard, kRemoverSound))
+            continue;
         pink->setOpacity(0);
-        (Nail_Shined[i] ? BeforeCut_Nails[i] : Yellow_Nails[i])->setOpacity(255);
+        under->setOpacity(255);
         nailBurst(Yellow_Nails[i], kBurstZ);
         ++Remover_Count;
         playSound(kDoneSound);
@@ -851,21 +859,11 @@ void ManiCure::stepRemover() {
 }
 
 void ManiCure::stepShine() {
-    const Vec2 buffer = toolPoint(Shine);
     for (size_t i = 0; i < kNailCount; ++i) {
-        engine::log("%f ", double(buffer.distance(handToLevel(BeforeCut_Nails[0]->getPosition()))));
+        engine::log("%f ", double(toolPoint(Shine).distance(handToLevel(BeforeCut_Nails[0]->getPosition()))));
         Sprite* buffed = BeforeCut_Nails[i];
         Sprite* bare = Yellow_Nails[i];
-        if (buffer.distance(handToLevel(buffed->getPosition())) >= kShineReach || bare->getOpacity() == 0) continue;
-        stopMarkers(Shine);
-        if (!isBusy(buffed)) {
-            AudioEngine::getInstance()->stopAllEffects();
-            holdFor(buffed, kShineSoundGuard);
-            playSound(kShineSound);
-        }
-        addOpacity(bare, -kWipeStep);
-        addOpacity(buffed, kWipeStep);
-        if (bare->getOpacity() > kNailDoneAt) continue;
+        if (!wipeStep(Shine, buffed, bare, buffed, kWipeStep, kShineReach, kShineSoundGuard, kShineSound)) continue;
         Nail_Shined[i] = true;
         bare->setOpacity(0);
         buffed->setOpacity(255);

@@ -140,6 +140,8 @@ public:
     /// The held tool moved to a point of the level layer, then its step while it has work.
     void moveTool(const engine::Vec2& point);
 
+    /// 0.5 s after set-up: stops the last voice line (the level has no entry sound).
+    void fun_StartingVocal();
     void Start_Vocal(float dt = 0) override;
     void hideOverlayControls() override;
     void Hide_Setting();
@@ -230,6 +232,11 @@ private:
     void releaseDryer();
     // tools
     bool pickUpTool(const engine::Vec2& point);
+    /// One move of the remover or the shine tool over a nail: it counts when the tool lies
+    /// nearer than `reach` to `target` (where it is drawn) and `wiped` still shows; `wiped`
+    /// loses opacity, `shown` gains `gain`; true when `wiped` is then finished.
+    bool wipeStep(int tool, engine::Sprite* target, engine::Sprite* wiped, engine::Sprite* shown, int gain, float reach,
+                  float soundGuard, const char* sound);
     void stepRemover();
     void stepShine();
     void stepCream();

@@ -81,13 +81,7 @@ protected:
     virtual bool withAssets() const { return true; }
 
     /// The level with its story skipped as soon as it starts.
-    ManiCure* startInPlay() {
-        ManiCure* level = startLevel<ManiCure>();
-        if (!level) return nullptr;
-        skipStoryOnceStarted(level);
-        step(1);
-        return level;
-    }
+    ManiCure* startInPlay() { return startLevelSkippingStory<ManiCure>(); }
 
     // --- the finger -------------------------------------------------------------------------------
     void pressAt(ManiCure* level, const engine::Vec2& layerPoint) {

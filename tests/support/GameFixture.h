@@ -169,6 +169,16 @@ protected:
         EXPECT_NE(level, nullptr);
         return level;
     }
+    /// A new scene of the level class with its story skipped as soon as it starts, and one
+    /// frame more; its level layer.
+    template <class Level>
+    Level* startLevelSkippingStory() {
+        Level* level = startLevel<Level>();
+        if (!level) return nullptr;
+        skipStoryOnceStarted(level);
+        step(1);
+        return level;
+    }
     /// Waits for the story to start, then skips it as the panel's skip button does.
     void skipStoryOnceStarted(PhaseLayer* level) {
         ASSERT_GE(waitFor([level] { return level->isStoryRunning(); }, 3.0), 0.0);
