@@ -321,16 +321,8 @@ TEST_F(Phase11Test, FlashesTakeTurnsEveryTenthOfASecond) {
     ASSERT_NE(level, nullptr);
     Sprite* flash1 = level->getFlash(1);
     Sprite* flash2 = level->getFlash(2);
-    std::vector<double> flips;
-    bool was1 = flash1->isVisible();
-    for (int f = 0; f < 70; ++f) {
-        step(1);
-        ASSERT_NE(flash1->isVisible(), flash2->isVisible()) << "exactly one flash shows";
-        if (flash1->isVisible() != was1) flips.push_back(now());
-        was1 = flash1->isVisible();
-    }
-    ASSERT_GE(flips.size(), 10u);
-    for (size_t i = 1; i < flips.size(); ++i) EXPECT_NEAR(flips[i] - flips[i - 1], 0.1, kSlack);
+    expectFlashesTakeTurns(flash1, flash2, 70, 10);
+    if (HasFatalFailure()) return;
 
     // The popup cancels the flicker with whichever flash was shown.
     openPopup(level->getPanel());
