@@ -67,12 +67,7 @@ protected:
     void afterStory() override { ++afterStoryCount; }
 };
 
-/// The exit popup among a node's children, or null.
-inline ExitPopUp* exitPopupIn(const engine::Node* node) {
-    for (engine::Node* child : node->getChildren())
-        if (auto* popup = dynamic_cast<ExitPopUp*>(child)) return popup;
-    return nullptr;
-}
+using testsupport::exitPopupIn;
 
 class LevelFlowTest : public testsupport::LevelFixture {
 protected:

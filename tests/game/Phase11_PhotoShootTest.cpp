@@ -460,21 +460,11 @@ TEST_F(Phase11Test, AfterTheExitPopupTheSchedulesStayStoppedAndPlayGoesOn) {
     SettingPanel* panel = level->getPanel();
     tapNode(panel->getMenuButton());
     ExitPopUp* popup = nullptr;
-    ASSERT_GE(waitFor([&] {
-                  for (engine::Node* child : panel->getChildren())
-                      if ((popup = dynamic_cast<ExitPopUp*>(child))) return true;
-                  return false;
-              }, 1.0),
-              0.0);
+    ASSERT_GE(waitFor([&] { return (popup = testsupport::exitPopupIn(panel)) != nullptr; }, 1.0), 0.0);
     EXPECT_EQ(playing(kCheer), 0u);
     advance(0.5);
     tapNode(popup->getNoButton());
-    ASSERT_GE(waitFor([panel] {
-                  for (engine::Node* child : panel->getChildren())
-                      if (dynamic_cast<ExitPopUp*>(child)) return false;
-                  return true;
-              }, 2.0),
-              0.0);
+    ASSERT_GE(waitFor([panel] { return testsupport::exitPopupIn(panel) == nullptr; }, 2.0), 0.0);
 
     const bool shown1 = level->getFlash(1)->isVisible();
     size_t m = mark();

@@ -455,23 +455,13 @@ TEST_F(Phase17Test, AfterTheExitPopupTheStageStaysStillAndTheShowGoesOn) {
     advance(0.5);  // the announcement runs
     tapNode(panel->getMenuButton());
     ExitPopUp* popup = nullptr;
-    ASSERT_GE(waitFor([&] {
-                  for (engine::Node* child : panel->getChildren())
-                      if ((popup = dynamic_cast<ExitPopUp*>(child))) return true;
-                  return false;
-              }, 1.0),
-              0.0);
+    ASSERT_GE(waitFor([&] { return (popup = testsupport::exitPopupIn(panel)) != nullptr; }, 1.0), 0.0);
     const int counter = level->getQuestionCounter();
     advance(3.0);
     EXPECT_EQ(level->getQuestionCounter(), counter) << "the exit popup pauses the show";
     EXPECT_FALSE(level->hasAward());
     tapNode(popup->getNoButton());
-    ASSERT_GE(waitFor([panel] {
-                  for (engine::Node* child : panel->getChildren())
-                      if (dynamic_cast<ExitPopUp*>(child)) return false;
-                  return true;
-              }, 2.0),
-              0.0);
+    ASSERT_GE(waitFor([panel] { return testsupport::exitPopupIn(panel) == nullptr; }, 2.0), 0.0);
 
     const bool shown1 = level->getFlash(1)->isVisible();
     ASSERT_GE(waitFor([level] { return level->hasAward(); }, 4.0), 0.0) << "the show goes on where it was";

@@ -136,24 +136,10 @@ protected:
         ASSERT_TRUE(panel->getMenuButton()->isVisible());
         tapNode(panel->getMenuButton());
         ExitPopUp* popup = nullptr;
-        ASSERT_GE(waitFor(
-                      [&] {
-                          for (engine::Node* n : panel->getChildren())
-                              if ((popup = dynamic_cast<ExitPopUp*>(n))) return true;
-                          return false;
-                      },
-                      1.0),
-                  0.0);
+        ASSERT_GE(waitFor([&] { return (popup = testsupport::exitPopupIn(panel)) != nullptr; }, 1.0), 0.0);
         advance(0.5);
         tapNode(popup->getNoButton());
-        ASSERT_GE(waitFor(
-                      [&] {
-                          for (engine::Node* n : panel->getChildren())
-                              if (dynamic_cast<ExitPopUp*>(n)) return false;
-                          return true;
-                      },
-                      2.0),
-                  0.0);
+        ASSERT_GE(waitFor([panel] { return testsupport::exitPopupIn(panel) == nullptr; }, 2.0), 0.0);
         step(2);
     }
 };
