@@ -109,7 +109,6 @@ protected:
         level = running<Level>();
         ASSERT_NE(level, nullptr);
         ASSERT_GE(waitFor([this] { return !level->isStoryShown(); }, 5.0), 0.0);
-        advance(2.5);  // the glow hint after the story
         director()->getRunningScene()->setScaleY(GetParam());
     }
     void TearDown() override {
