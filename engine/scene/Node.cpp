@@ -15,7 +15,10 @@
 namespace engine {
 namespace {
 uint64_t g_arrival = 0;
+uint64_t g_drawOrderRevision = 0;
 }
+
+uint64_t Node::drawOrderRevision() { return g_drawOrderRevision; }
 
 Node::Node() {
     Director* d = Director::getInstance();
@@ -25,6 +28,7 @@ Node::Node() {
 }
 
 Node::~Node() {
+    if (!_children.empty()) ++g_drawOrderRevision;
     for (Node* c : _children) {
         c->_parent = nullptr;
         c->release();
@@ -164,7 +168,13 @@ float Node::getEffectiveGlobalZOrder() const {
 
 // --- hierarchy ------------------------------------------------------------------------------------
 
+void Node::setGlobalZOrder(float z) {
+    if (z != _globalZOrder) ++g_drawOrderRevision;
+    _globalZOrder = z;
+}
+
 void Node::setLocalZOrder(int z) {
+    ++g_drawOrderRevision;
     if (_parent) {
         _parent->reorderChild(this, z);
     } else {
@@ -178,6 +188,7 @@ void Node::reorderChild(Node* child, int z) {
     child->_localZOrder = z;
     child->_orderOfArrival = ++g_arrival;
     _reorderChildDirty = true;
+    ++g_drawOrderRevision;
 }
 
 void Node::sortAllChildren() {
@@ -214,6 +225,7 @@ void Node::addChildHelper(Node* child, int z, int tag, const std::string* name, 
             return;
         }
     child->retain();
+    ++g_drawOrderRevision;
     _children.push_back(child);
     child->_localZOrder = z;
     child->_orderOfArrival = ++g_arrival;
@@ -274,6 +286,7 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
     // The callbacks may have moved things around: look the child up again.
     auto it = std::find(_children.begin(), _children.end(), child);
     if (it != _children.end()) {
+        ++g_drawOrderRevision;
         _children.erase(it);
         child->_parent = nullptr;
         child->release();
