@@ -193,7 +193,9 @@ void Node::reorderChild(Node* child, int z) {
 
 void Node::sortAllChildren() {
     if (!_reorderChildDirty) return;
-    std::stable_sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
+    // Orders of arrival differ between siblings, so the order is total and a plain sort (which
+    // needs no scratch memory) gives what a stable one would.
+    std::sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
         if (a->_localZOrder != b->_localZOrder) return a->_localZOrder < b->_localZOrder;
         return a->_orderOfArrival < b->_orderOfArrival;
     });
