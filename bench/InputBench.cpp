@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "bench/CountingAllocator.h"
+#include "bench/HeadlessDirector.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/platform/GLView.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
@@ -33,12 +33,7 @@ struct Screen {
 
 /// A fresh headless director running the screen.
 Screen* startScreen() {
-    Director::reset();
-    Director* d = Director::getInstance();
-    GLView* view = GLView::createHeadless(Size(768, 1024), "bench");
-    view->setDesignResolutionSize(768, 1024, ResolutionPolicy::EXACT_FIT);
-    d->setOpenGLView(view);
-    d->setFixedStep(true);
+    Director* d = bench::startHeadlessDirector();
     static Screen screen;
     screen = Screen{};
     Screen* s = &screen;

@@ -404,6 +404,11 @@ void GLRenderer::clearRenderTarget(const Color4F& color, float depth, int stenci
     if (!_clearEveryBuffer) mask &= kClearColor;
     if (mask == 0) return;
     bindTarget(t);
+    clearBuffers(mask, color, depth, stencil);
+    checkGLError("glClear (render target)");
+}
+
+void GLRenderer::clearBuffers(int mask, const Color4F& color, float depth, int stencil) {
     GLbitfield bits = 0;
     if (mask & kClearColor) {
         glClearColor(color.r, color.g, color.b, color.a);
@@ -421,7 +426,7 @@ void GLRenderer::clearRenderTarget(const Color4F& color, float depth, int stenci
         bits |= GL_STENCIL_BUFFER_BIT;
     }
     if (bits) glClear(bits);
-    checkGLError("glClear (render target)");
+    glDepthMask(GL_FALSE);  // nothing draws into depth
 }
 
 void GLRenderer::endRenderTarget() {
@@ -862,24 +867,7 @@ void GLRenderer::clearFrame(const Target& t) {
         clears = 0;
     _lastFrameClears = clears;
     if (clears == 0) return;
-    GLbitfield bits = 0;
-    if (clears & kClearColor) {
-        glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        bits |= GL_COLOR_BUFFER_BIT;
-    }
-    if (clears & kClearDepth) {
-        glDepthMask(GL_TRUE);
-        glClearDepthf(1.f);
-        bits |= GL_DEPTH_BUFFER_BIT;
-    }
-    if (clears & kClearStencil) {
-        glStencilMask(0xFF);
-        glClearStencil(0);
-        bits |= GL_STENCIL_BUFFER_BIT;
-    }
-    glClear(bits);
-    glDepthMask(GL_FALSE);
+    clearBuffers(clears, _clearColor, 1.f, 0);
     checkGLError("glClear (frame)");
 }
 

@@ -127,6 +127,8 @@ private:
     void submit();
     void drawBatch(const Op& op, size_t vertexBase, size_t indexBase);
     void bindTarget(Target& t);
+    /// Clears the bound target's buffers of the mask (kClear* bits).
+    static void clearBuffers(int mask, const Color4F& color, float depth, int stencil);
     /// The frame's clear, once its draws are gathered (before they are carried out).
     void clearFrame(const Target& t);
     /// Whether the first draw gathered leaves no pixel of the target showing through.

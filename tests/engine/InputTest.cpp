@@ -57,6 +57,27 @@ std::string ids(const std::vector<Touch*>& touches) {
     return os.str();
 }
 
+/// Logs "<who> moved|ended|cancelled <id>" (the began is the caller's).
+void logAfterBegan(EventListenerTouchOneByOne* l, std::vector<std::string>* log, const std::string& who) {
+    l->onTouchMoved = [log, who](Touch* t, Event*) { log->push_back(who + " moved " + std::to_string(t->getID())); };
+    l->onTouchEnded = [log, who](Touch* t, Event*) { log->push_back(who + " ended " + std::to_string(t->getID())); };
+    l->onTouchCancelled = [log, who](Touch* t, Event*) {
+        log->push_back(who + " cancelled " + std::to_string(t->getID()));
+    };
+}
+
+/// An all-at-once listener that logs "<who> began|moved|ended|cancelled <ids>".
+EventListenerTouchAllAtOnce* loggingAllAtOnce(std::vector<std::string>* log, const std::string& who) {
+    auto* all = EventListenerTouchAllAtOnce::create();
+    all->onTouchesBegan = [log, who](const std::vector<Touch*>& t, Event*) { log->push_back(who + " began " + ids(t)); };
+    all->onTouchesMoved = [log, who](const std::vector<Touch*>& t, Event*) { log->push_back(who + " moved " + ids(t)); };
+    all->onTouchesEnded = [log, who](const std::vector<Touch*>& t, Event*) { log->push_back(who + " ended " + ids(t)); };
+    all->onTouchesCancelled = [log, who](const std::vector<Touch*>& t, Event*) {
+        log->push_back(who + " cancelled " + ids(t));
+    };
+    return all;
+}
+
 EventListenerTouchOneByOne* World::oneByOne(const std::string& who, Role role, Node* node) {
     auto* l = EventListenerTouchOneByOne::create();
     l->setSwallowTouches(role.swallows);
@@ -69,11 +90,7 @@ EventListenerTouchOneByOne* World::oneByOne(const std::string& who, Role role, N
         }
         return role.claims;
     };
-    l->onTouchMoved = [this, who](Touch* t, Event*) { log.push_back(who + " moved " + std::to_string(t->getID())); };
-    l->onTouchEnded = [this, who](Touch* t, Event*) { log.push_back(who + " ended " + std::to_string(t->getID())); };
-    l->onTouchCancelled = [this, who](Touch* t, Event*) {
-        log.push_back(who + " cancelled " + std::to_string(t->getID()));
-    };
+    logAfterBegan(l, &log, who);
     node->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, node);
     return l;
 }
@@ -103,13 +120,7 @@ public:
         w.scene->addChild(w.front, 1);
         w.backListener = w.oneByOne("back", back, w.back);
         w.frontListener = w.oneByOne("front", front, w.front);
-        w.all = EventListenerTouchAllAtOnce::create();
-        w.all->onTouchesBegan = [&w](const std::vector<Touch*>& t, Event*) { w.log.push_back("all began " + ids(t)); };
-        w.all->onTouchesMoved = [&w](const std::vector<Touch*>& t, Event*) { w.log.push_back("all moved " + ids(t)); };
-        w.all->onTouchesEnded = [&w](const std::vector<Touch*>& t, Event*) { w.log.push_back("all ended " + ids(t)); };
-        w.all->onTouchesCancelled = [&w](const std::vector<Touch*>& t, Event*) {
-            w.log.push_back("all cancelled " + ids(t));
-        };
+        w.all = loggingAllAtOnce(&w.log, "all");
         dispatcher()->addEventListenerWithSceneGraphPriority(w.all, w.scene);
         runScene(w.scene);
     }
@@ -153,10 +164,7 @@ std::vector<DispatchCase> dispatchCases() {
          [](World& w) { w.test->dispatcher()->removeEventListener(w.all); },
          [](World& w) {
              w.test->press(0, 100, 100);
-             auto* late = EventListenerTouchAllAtOnce::create();
-             late->onTouchesMoved = [&w](const std::vector<Touch*>& t, Event*) { w.log.push_back("late moved " + ids(t)); };
-             late->onTouchesEnded = [&w](const std::vector<Touch*>& t, Event*) { w.log.push_back("late ended " + ids(t)); };
-             w.test->dispatcher()->addEventListenerWithSceneGraphPriority(late, w.front);
+             w.test->dispatcher()->addEventListenerWithSceneGraphPriority(loggingAllAtOnce(&w.log, "late"), w.front);
              w.test->move(0, 110, 110);
              w.test->release(0, 120, 120);
          },
@@ -320,20 +328,9 @@ struct Stage {
             log.push_back(who + " began " + std::to_string(t->getID()));
             return role.claims;
         };
-        one->onTouchMoved = [this, who](Touch* t, Event*) { log.push_back(who + " moved " + std::to_string(t->getID())); };
-        one->onTouchEnded = [this, who](Touch* t, Event*) { log.push_back(who + " ended " + std::to_string(t->getID())); };
-        one->onTouchCancelled = [this, who](Touch* t, Event*) {
-            log.push_back(who + " cancelled " + std::to_string(t->getID()));
-        };
+        logAfterBegan(one, &log, who);
         layer->getEventDispatcher()->addEventListenerWithSceneGraphPriority(one, layer);
-        auto* all = EventListenerTouchAllAtOnce::create();
-        all->onTouchesBegan = [this, who](const std::vector<Touch*>& t, Event*) { log.push_back(who + " all began " + ids(t)); };
-        all->onTouchesMoved = [this, who](const std::vector<Touch*>& t, Event*) { log.push_back(who + " all moved " + ids(t)); };
-        all->onTouchesEnded = [this, who](const std::vector<Touch*>& t, Event*) { log.push_back(who + " all ended " + ids(t)); };
-        all->onTouchesCancelled = [this, who](const std::vector<Touch*>& t, Event*) {
-            log.push_back(who + " all cancelled " + ids(t));
-        };
-        scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(all, scene);
+        scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(loggingAllAtOnce(&log, who + " all"), scene);
         return scene;
     }
 };
