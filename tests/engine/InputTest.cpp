@@ -104,6 +104,11 @@ public:
     using Headless::release;
     using Headless::step;
 
+    /// Finger 0 down and up.
+    void tap01() {
+        press(0, 100, 100);
+        release(0, 100, 100);
+    }
     /// One finger: down, one move, up.
     void gesture(int id = 0) {
         press(id, 100, 100);
@@ -147,6 +152,50 @@ std::vector<DispatchCase> dispatchCases() {
         {"GlobalZBeatsTreeOrder", swallow, swallow,
          [](World& w) { w.back->setGlobalZOrder(1.f); }, [](World& w) { w.test->gesture(); },
          {"back began 0", "back moved 0", "back ended 0"}},
+        // The order is kept between touches only while nothing it depends on changes.
+        {"LocalZSetBetweenTouches", swallow, swallow, nullptr,
+         [](World& w) {
+             w.test->tap01();
+             w.back->setLocalZOrder(2);
+             w.test->tap01();
+         },
+         {"front began 0", "front ended 0", "back began 0", "back ended 0"}},
+        {"GlobalZSetBetweenTouches", swallow, swallow, nullptr,
+         [](World& w) {
+             w.test->tap01();
+             w.back->setGlobalZOrder(1.f);
+             w.test->tap01();
+             w.back->setGlobalZOrder(0.f);
+             w.test->tap01();
+         },
+         {"front began 0", "front ended 0", "back began 0", "back ended 0", "front began 0", "front ended 0"}},
+        {"ReorderedByTheParentBetweenTouches", swallow, swallow, nullptr,
+         [](World& w) {
+             w.test->tap01();
+             w.scene->reorderChild(w.front, -1);
+             w.test->tap01();
+         },
+         {"front began 0", "front ended 0", "back began 0", "back ended 0"}},
+        {"MovedUnderAnotherParentBetweenTouches", swallow, swallow, nullptr,
+         [](World& w) {
+             w.test->tap01();
+             RefPtr<Layer> keep(w.front);
+             w.front->removeFromParentAndCleanup(false);
+             w.back->addChild(w.front, -1);  // drawn before its new parent
+             w.test->tap01();
+         },
+         {"front began 0", "front ended 0", "back began 0", "back ended 0"}},
+        {"ListenerOnANewTopNodeBetweenTouches", swallow, swallow, nullptr,
+         [](World& w) {
+             w.test->tap01();
+             auto* top = Layer::create();
+             w.scene->addChild(top, 5);
+             w.oneByOne("top", swallow, top);
+             w.test->tap01();
+             w.test->dispatcher()->removeEventListenersForTarget(top);
+             w.test->tap01();
+         },
+         {"front began 0", "front ended 0", "top began 0", "top ended 0", "front began 0", "front ended 0"}},
         {"HiddenNodesAreStillAsked", swallow, claim,
          [](World& w) { w.front->setVisible(false); }, [](World& w) { w.test->gesture(); },
          {"front began 0", "front moved 0", "front ended 0"}},
@@ -508,6 +557,27 @@ TEST_F(Input, FixedPrioritiesSitAroundTheSceneGraph) {
     EXPECT_TRUE(logs.contains("EventDispatcher::setPriority: priority 0"));
     tap(1, 1);
     EXPECT_EQ(order, (std::vector<std::string>{"fixed -7", "fixed -1", "layer", "scene", "fixed +5"}));
+}
+
+TEST_F(Input, NewFixedPriorityTakesEffectAtTheNextTouch) {
+    auto* scene = Scene::create();
+    runScene(scene);
+    std::vector<std::string> order;
+    auto make = [&](const std::string& who, int priority) {
+        auto* l = EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [&order, who](Touch*, Event*) {
+            order.push_back(who);
+            return false;
+        };
+        dispatcher()->addEventListenerWithFixedPriority(l, priority);
+        return l;
+    };
+    make("a", -2);
+    auto* b = make("b", -1);
+    tap(1, 1);
+    dispatcher()->setPriority(b, -3);
+    tap(1, 1);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "b", "a"}));
 }
 
 TEST_F(Input, ChildrenBelowZeroAreAskedAfterTheirParent) {
