@@ -478,14 +478,19 @@ bool EventDispatcher::isHeld(const Touch* touch) const {
 }
 
 void EventDispatcher::dropUnheldTouches() {
+    Scratch<Touch*> gone(_touchLists);
     for (size_t i = 0; i < _active.size();) {
         if (isHeld(_active[i].touch.get())) {
             ++i;
             continue;
         }
-        RefPtr<Touch> gone = std::move(_active[i].touch);
+        RefPtr<Touch> t = std::move(_active[i].touch);
         _active.erase(_active.begin() + std::ptrdiff_t(i));
-        recycle(gone);
+        gone.v.clear();
+        gone.v.push_back(t.get());
+        // Listeners of a scene that left keep nothing of it should they come back.
+        forgetTouches(gone.v);
+        recycle(t);
     }
 }
 

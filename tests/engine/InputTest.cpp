@@ -420,6 +420,18 @@ public:
         }
     }
 
+    /// The new scene pushed over the old one with a fade, then popped again.
+    void pushFade() {
+        director()->pushScene(TransitionFade::create(1.0f, stage.newScene.get()));
+        for (int i = 0; i < 240 && director()->getRunningScene() != stage.newScene.get(); ++i) step(1);
+        ASSERT_EQ(director()->getRunningScene(), stage.newScene.get());
+    }
+    void pop() {
+        director()->popScene();
+        for (int i = 0; i < 10 && director()->getRunningScene() != stage.oldScene.get(); ++i) step(1);
+        ASSERT_EQ(director()->getRunningScene(), stage.oldScene.get());
+    }
+
     Stage stage;
 };
 
@@ -467,6 +479,17 @@ std::vector<HeldCase> heldCases() {
              f.press(1, 300, 300);
              f.release(0, 120, 120);
              f.release(1, 320, 320);
+         },
+         {"old began 0", "new began 1", "new all began 1", "new ended 1", "new all ended 1"}, true},
+        // The scene underneath keeps nothing of the finger for when it comes back.
+        {"FingerHeldUnderAPushedSceneEndsNowhereAfterThePop", swallow, claim, false,
+         [](HeldFinger& f) {
+             f.press(0, 100, 100);
+             f.pushFade();
+             f.press(1, 300, 300);
+             f.release(1, 320, 320);
+             f.pop();
+             f.release(0, 120, 120);
          },
          {"old began 0", "new began 1", "new all began 1", "new ended 1", "new all ended 1"}, true},
         {"TwoFingersHeldWithMultiTouchEndNowhere", pass, claim, true,
