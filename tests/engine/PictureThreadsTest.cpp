@@ -168,8 +168,10 @@ TEST_F(PicturePixels, DecodedAndPaintedOffTheMainThreadDrawAsMadeHere) {
         SCOPED_TRACE(c.name);
         Texture2D* offThread = director()->getTextureCache()->addImage(c.name);
         ASSERT_NE(offThread, nullptr);
-        RefPtr<Image> here = c.missing ? RefPtr<Image>(TextureCache::makePlaceholderImage(c.name)) : Image::create();
-        if (!c.missing) ASSERT_TRUE(here->initWithImageFile(pictures.path(c.name))) << here->getError();
+        RefPtr<Image> here(c.missing ? TextureCache::makePlaceholderImage(c.name) : Image::create());
+        if (!c.missing) {
+            ASSERT_TRUE(here->initWithImageFile(pictures.path(c.name))) << here->getError();
+        }
         RefPtr<Texture2D> mainThread = Texture2D::createWithImage(here.get());
         ASSERT_EQ(offThread->getContentSize(), mainThread->getContentSize());
         EXPECT_EQ(offThread->isOpaque(), mainThread->isOpaque());
