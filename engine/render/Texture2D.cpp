@@ -168,6 +168,9 @@ void Texture2D::upload() {
     if (_sharedPixels) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      _sharedPixels->pixels().data());
+    } else if (_renderTarget && clearedByTheDriver()) {
+        // Transparent at first: cleared by the driver (its own threads fill it) rather than
+        // copied from a screen of zeros made here.
     } else if (_pixels.empty()) {
         // A render target starts transparent; so does a picture whose file went away.
         _pixels.assign(size_t(_width) * size_t(_height) * 4, 0);
@@ -183,6 +186,36 @@ void Texture2D::upload() {
         }
     }
     GLRenderer::checkGLError("glTexImage2D");
+}
+
+bool Texture2D::clearedByTheDriver() {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _name, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        // The clear obeys the scissor test, the colour mask and the clear colour: kept as found.
+        GLfloat colour[4];
+        GLboolean mask[4];
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, colour);
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+        if (scissor) glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(colour[0], colour[1], colour[2], colour[3]);
+        glColorMask(mask[0], mask[1], mask[2], mask[3]);
+        if (scissor) glEnable(GL_SCISSOR_TEST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    glDeleteFramebuffers(1, &fbo);
+    glBindTexture(GL_TEXTURE_2D, _name);
+    return complete;
 }
 
 void Texture2D::releaseGL() {

@@ -88,6 +88,9 @@ private:
     void upload();
     void releaseGL();
     void settle() const;
+    /// Gives a render target its storage and clears it to transparent through a framebuffer;
+    /// false when that framebuffer cannot be made (the caller uploads zeros instead).
+    bool clearedByTheDriver();
 
     int _width = 0;
     int _height = 0;
