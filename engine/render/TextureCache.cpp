@@ -69,9 +69,7 @@ Image* TextureCache::makePlaceholderImage(const std::string& name) {
 
 std::vector<uint8_t> TextureCache::placeholderPixels(const std::string& name, int width, int height,
                                                      const std::string& reason) {
-    countStandIn(StandIn::Picture, name);
-    if (getInstance()->_loggedNames.insert(name).second)
-        logWarn("TextureCache: cannot load picture \"%s\" (%s); drawing a placeholder", name.c_str(), reason.c_str());
+    getInstance()->noteStandIn(name, reason);
     RefPtr<Image> img = paintPlaceholder(name, width, height, g_painter);
     return img ? img->takeData() : std::vector<uint8_t>(size_t(width) * size_t(height) * 4, 0);
 }
@@ -81,10 +79,14 @@ std::string TextureCache::keyFor(const std::string& nameOrPath) const {
     return full.empty() ? nameOrPath : full;
 }
 
-Texture2D* TextureCache::placeholderFor(const std::string& name, const std::string& key, const std::string& reason) {
+void TextureCache::noteStandIn(const std::string& name, const std::string& reason) {
     countStandIn(StandIn::Picture, name);
     if (_loggedNames.insert(name).second)
         logWarn("TextureCache: cannot load picture \"%s\" (%s); drawing a placeholder", name.c_str(), reason.c_str());
+}
+
+Texture2D* TextureCache::placeholderFor(const std::string& name, const std::string& key, const std::string& reason) {
+    noteStandIn(name, reason);
     // The picture of a name is painted once (its text written), on a picture thread, even when
     // its texture is dropped between scenes and asked for again.
     std::shared_ptr<PendingPixels>& picture = _placeholderPictures[name];

@@ -66,6 +66,8 @@ private:
     TextureCache() = default;
     ~TextureCache();
     Texture2D* placeholderFor(const std::string& name, const std::string& key, const std::string& reason);
+    /// Counts a stand-in picture and logs it (once per name).
+    void noteStandIn(const std::string& name, const std::string& reason);
 
     std::map<std::string, Texture2D*> _textures;  // retained
     std::set<std::string> _loggedNames;
