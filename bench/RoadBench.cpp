@@ -10,7 +10,8 @@
 // a scene switch apart (the frame that builds or switches and the one before it), process CPU
 // per frame (every thread: the CPU renderer's too), heap allocations per frame (operator new;
 // and malloc from any code, outside sanitizer builds), draw calls against texture runs, and the
-// peak memory of the process. Steady frames are those at least half a second after a switch.
+// peak memory of the process, and the main-thread CPU of the start-up before the first frame.
+// Steady frames are those at least half a second after a switch.
 //
 // The frames of a transition count as switch frames. The per-scene table goes to standard output; the counters of each benchmark hold the
 // figures of the whole road. Run alone: `bench --benchmark_filter=Road`.
@@ -116,6 +117,7 @@ struct RoadResult {
     std::vector<Frame> frames;
     std::set<std::string> missingPictures;
     double peakMB = 0, residentAt10s = 0, residentAtEnd = 0;
+    double startMs = 0;  // main-thread CPU of the program's start-up, before its first frame
     bool ok = false;
 };
 
@@ -147,7 +149,10 @@ RoadResult playRoadHere(const std::string& folder, const std::string& assets, in
     });
     {
         desktop::DesktopRun run(o, false);
-        if (run.start() == 0) {
+        const double beforeStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+        const int started = run.start();
+        result.startMs = cpuMs(CLOCK_THREAD_CPUTIME_ID) - beforeStart;
+        if (started == 0) {
             engine::Director* d = engine::Director::getInstance();
             double lastMain = 0, lastProcess = 0;
             uint64_t lastNew = 0, lastMalloc = 0;
@@ -215,7 +220,7 @@ RoadResult playRoad(const std::string& folder, const std::string& assets, int le
     if (child == 0) {
         RoadResult r = playRoadHere(folder, assets, level, seconds);
         std::ofstream out(file);
-        out << r.ok << " " << r.peakMB << " " << r.residentAt10s << " " << r.residentAtEnd << " "
+        out << r.ok << " " << r.peakMB << " " << r.residentAt10s << " " << r.residentAtEnd << " " << r.startMs << " "
             << r.frames.size() << " " << r.missingPictures.size() << "\n";
         for (const Frame& f : r.frames)
             out << f.scene << "\t" << f.mainMs << " " << f.processMs << " " << f.news << " " << f.mallocs << " "
@@ -230,7 +235,7 @@ RoadResult playRoad(const std::string& folder, const std::string& assets, int le
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return r;
     std::ifstream in(file);
     size_t frames = 0, names = 0;
-    in >> r.ok >> r.peakMB >> r.residentAt10s >> r.residentAtEnd >> frames >> names;
+    in >> r.ok >> r.peakMB >> r.residentAt10s >> r.residentAtEnd >> r.startMs >> frames >> names;
     in.ignore(1);
     for (size_t i = 0; i < frames; ++i) {
         Frame f;
@@ -318,7 +323,8 @@ void printTable(const std::string& title, const RoadResult& r) {
     std::vector<std::string> scenes;
     for (const Frame& f : r.frames)
         if (std::find(scenes.begin(), scenes.end(), f.scene) == scenes.end()) scenes.push_back(f.scene);
-    std::printf("\n%s (peak %.0f MB)\n", title.c_str(), r.peakMB);
+    std::printf("\n%s (peak %.0f MB; start-up before the first frame: %.1f ms main-thread CPU)\n", title.c_str(),
+                r.peakMB, r.startMs);
     std::printf("| scene | steady frames | main ms median / p99 / max | process ms median | new per frame median / max "
                 "(frames with 0) | malloc median | draws / runs (worst) | input frames: count, main ms max, new median | "
                 "switch frames: main ms |\n");
@@ -352,6 +358,7 @@ void report(benchmark::State& state, const RoadResult& r) {
     state.counters["malloc_per_frame_median"] = all.mallocsMedian;
     state.counters["draws_over_runs_worst"] = all.drawsOverRuns;
     state.counters["peak_MB"] = r.peakMB;
+    state.counters["start_main_ms"] = r.startMs;
 }
 
 void conclude(benchmark::State& state, const RoadResult& r, const std::string& title) {

@@ -134,6 +134,7 @@ int DesktopRun::start() {
     config.windowScale = _options.scale;
     config.fixedStep = _script.has_value();
     config.fullscreen = _options.fullscreen;
+    config.warmUpRenderer = true;
     _platform = std::make_unique<engine::Platform>(config);
     if (_script) _steps.emplace(*_script, _platform->frameStep());
 

@@ -18,7 +18,9 @@
 #include "engine/platform/GLView.h"
 #include "engine/platform/Letterbox.h"
 #include "engine/platform/SDLGLView.h"
+#include "engine/render/DriverWarmUp.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/scene/FontCache.h"
 #include "engine/scene/RenderTexture.h"
 
 namespace engine {
@@ -149,6 +151,11 @@ bool Platform::start(Application* app, const std::string& title) {
     if (!app->finishLaunching()) {
         fail("the application did not finish launching");
         return false;
+    }
+    if (_config.warmUpRenderer) {
+        FontCache::warmUp();
+        warmUpDriver(director->getRenderer());
+        AutoreleasePool::current().clear();
     }
     return true;
 }

@@ -43,6 +43,10 @@ struct PlatformConfig {
     bool openAudio = true;
     /// Window runs only: start full screen (F11 and Alt+Enter toggle it).
     bool fullscreen = false;
+    /// Draw what the scenes draw with once at start-up, so the GL driver compiles its shader
+    /// variants then rather than in the first scenes' frames (engine/render/DriverWarmUp.h),
+    /// and load fontconfig's font list then too.
+    bool warmUpRenderer = false;
 };
 
 class Platform {

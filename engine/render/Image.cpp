@@ -204,6 +204,21 @@ Image* Image::create() {
 }
 
 Image* Image::createWithSize(int width, int height, const Color4B& fill) {
+    RefPtr<Image> img = createOwned(width, height, fill);
+    if (!img) return nullptr;
+    img->retain();
+    img->autorelease();
+    return img.get();
+}
+
+std::vector<uint8_t> Image::takeData() {
+    std::vector<uint8_t> out = std::move(_data);
+    _data.clear();
+    _width = _height = 0;
+    return out;
+}
+
+RefPtr<Image> Image::createOwned(int width, int height, const Color4B& fill) {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
     auto* img = new Image();
     img->_width = width;
@@ -216,8 +231,9 @@ Image* Image::createWithSize(int width, int height, const Color4B& fill) {
         img->_data[i + 2] = fill.b;
         img->_data[i + 3] = fill.a;
     }
-    img->autorelease();
-    return img;
+    RefPtr<Image> owned(img);
+    img->release();  // the RefPtr holds the one reference
+    return owned;
 }
 
 bool Image::peekSize(const uint8_t* data, size_t length, int* width, int* height, bool* isPng) {
@@ -271,43 +287,69 @@ bool Image::initWithImageFile(const std::string& path) {
     return initWithImageData(bytes.data(), bytes.size());
 }
 
+bool Image::inspect(const uint8_t* data, size_t length, int* width, int* height, bool* isPng, std::string* why) {
+    int w = 0, h = 0;
+    bool png = false;
+    std::string reason;
+    if (!data || length == 0 || !peekSize(data, length, &w, &h, &png))
+        reason = "not a PNG or JPEG picture";
+    else if (w <= 0 || h <= 0)
+        reason = "picture has no pixels";
+    else if (w > kMaxSide || h > kMaxSide)
+        reason = "picture too large (" + std::to_string(w) + " x " + std::to_string(h) + ")";
+    else if (png ? !pngChunksFit(data, length, reason) : !jpegHasEnd(data, length)) {
+        if (reason.empty()) reason = "picture data is truncated";
+    } else if (length > size_t(std::numeric_limits<int>::max()))
+        reason = "file too large";
+    if (!reason.empty()) {
+        if (why) *why = reason;
+        return false;
+    }
+    *width = w;
+    *height = h;
+    *isPng = png;
+    return true;
+}
+
+bool Image::decodeInspected(const uint8_t* data, size_t length, int width, int height, bool isPng,
+                            std::vector<uint8_t>& pixels, bool* opaque, std::string* why) {
+    std::string reason;
+    if (!(isPng ? decodePng(data, length, width, height, pixels, reason)
+                : decodeJpeg(data, length, width, height, pixels, reason))) {
+        if (why) *why = reason;
+        return false;
+    }
+    const bool allOpaque = premultiplyPixels(pixels);
+    if (opaque) *opaque = allOpaque;
+    return true;
+}
+
+bool Image::premultiplyPixels(std::vector<uint8_t>& rgba) {
+    bool opaque = true;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        unsigned a = rgba[i + 3];
+        if (a == 255) continue;
+        opaque = false;
+        rgba[i] = static_cast<uint8_t>((rgba[i] * a + 127) / 255);
+        rgba[i + 1] = static_cast<uint8_t>((rgba[i + 1] * a + 127) / 255);
+        rgba[i + 2] = static_cast<uint8_t>((rgba[i + 2] * a + 127) / 255);
+    }
+    return opaque;
+}
+
 bool Image::initWithImageData(const uint8_t* data, size_t length) {
     _error.clear();
     _width = _height = 0;
     _data.clear();
     int w = 0, h = 0;
     bool png = false;
-    if (!data || length == 0 || !peekSize(data, length, &w, &h, &png)) {
-        _error = "not a PNG or JPEG picture";
-        return false;
-    }
-    if (w <= 0 || h <= 0) {
-        _error = "picture has no pixels";
-        return false;
-    }
-    if (w > kMaxSide || h > kMaxSide) {
-        _error = "picture too large (" + std::to_string(w) + " x " + std::to_string(h) + ")";
-        return false;
-    }
-    if (png ? !pngChunksFit(data, length, _error) : !jpegHasEnd(data, length)) {
-        if (_error.empty()) _error = "picture data is truncated";
-        return false;
-    }
-    if (length > size_t(std::numeric_limits<int>::max())) {
-        _error = "file too large";
-        return false;
-    }
+    if (!inspect(data, length, &w, &h, &png, &_error)) return false;
     std::vector<uint8_t> pixels;
-    std::string why;
-    if (!(png ? decodePng(data, length, w, h, pixels, why) : decodeJpeg(data, length, w, h, pixels, why))) {
-        _error = why;
-        return false;
-    }
+    if (!decodeInspected(data, length, w, h, png, pixels, nullptr, &_error)) return false;
     _width = w;
     _height = h;
     _data = std::move(pixels);
-    _premultiplied = false;
-    premultiplyAlpha();
+    _premultiplied = true;
     return true;
 }
 
@@ -341,13 +383,7 @@ void Image::setPixel(int x, int y, const Color4B& c) {
 
 void Image::premultiplyAlpha() {
     if (_premultiplied) return;
-    for (size_t i = 0; i + 3 < _data.size(); i += 4) {
-        unsigned a = _data[i + 3];
-        if (a == 255) continue;
-        _data[i] = static_cast<uint8_t>((_data[i] * a + 127) / 255);
-        _data[i + 1] = static_cast<uint8_t>((_data[i + 1] * a + 127) / 255);
-        _data[i + 2] = static_cast<uint8_t>((_data[i + 2] * a + 127) / 255);
-    }
+    premultiplyPixels(_data);
     _premultiplied = true;
 }
 

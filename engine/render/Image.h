@@ -21,6 +21,11 @@ public:
     static Image* create();
     /// A new image of the given size filled with one colour (taken as given).
     static Image* createWithSize(int width, int height, const Color4B& fill = Color4B::TRANSPARENT);
+    /// The same, outside any autorelease pool: the caller holds its one reference (for pictures
+    /// made on another thread). nullptr for a size out of bounds.
+    static RefPtr<Image> createOwned(int width, int height, const Color4B& fill = Color4B::TRANSPARENT);
+    /// Moves the pixels out, leaving the image empty.
+    std::vector<uint8_t> takeData();
 
     /// Reads and decodes a file. On failure the image stays empty and getError() says why.
     bool initWithImageFile(const std::string& path);
@@ -56,6 +61,16 @@ public:
 
     /// Size of a PNG or JPEG from its header, without decoding. False for anything else.
     static bool peekSize(const uint8_t* data, size_t length, int* width, int* height, bool* isPng);
+    /// The checks that need no decoding: a PNG or JPEG signature, a size within the limits and
+    /// a file that is whole (every PNG chunk inside it, a JPEG's end marker). False with the
+    /// reason otherwise. initWithImageData makes these checks first.
+    static bool inspect(const uint8_t* data, size_t length, int* width, int* height, bool* isPng, std::string* why);
+    /// Decodes bytes that passed inspect() into premultiplied RGBA (safe on any thread);
+    /// `opaque` tells whether every alpha is 255. False with the decoder's reason.
+    static bool decodeInspected(const uint8_t* data, size_t length, int width, int height, bool isPng,
+                                std::vector<uint8_t>& pixels, bool* opaque, std::string* why);
+    /// Multiplies RGBA colours by their alpha in place; true when every alpha is 255.
+    static bool premultiplyPixels(std::vector<uint8_t>& rgba);
 
 private:
     Image() = default;

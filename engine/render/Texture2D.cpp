@@ -7,6 +7,8 @@
 #include "engine/base/Log.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Image.h"
+#include "engine/render/PicturePool.h"
+#include "engine/render/TextureCache.h"
 
 namespace engine {
 
@@ -40,6 +42,39 @@ Texture2D* Texture2D::createRenderTarget(int width, int height) {
     return t;
 }
 
+Texture2D* Texture2D::createPending(int width, int height, std::shared_ptr<PendingPixels> pixels, bool shared,
+                                    const std::string& name) {
+    if (!pixels || width <= 0 || height <= 0) return nullptr;
+    auto* t = new Texture2D();
+    t->_width = width;
+    t->_height = height;
+    t->_pending = std::move(pixels);
+    t->_pendingShared = shared;
+    t->_pendingName = name;
+    t->autorelease();
+    return t;
+}
+
+void Texture2D::settle() const {
+    std::shared_ptr<PendingPixels> pending = std::move(_pending);
+    _pending.reset();
+    pending->wait();
+    if (pending->failed()) {
+        // The header looked right but the pixels could not be decoded: a stand-in of the
+        // size the picture promised (sprites have laid out from it already).
+        _pixels = TextureCache::placeholderPixels(_pendingName, _width, _height, pending->error());
+        _placeholder = true;
+        _opaque = true;
+        _path = _pendingName;
+        return;
+    }
+    _opaque = pending->opaque();
+    if (_pendingShared)
+        _sharedPixels = std::move(pending);
+    else
+        _pixels = pending->takePixels();
+}
+
 bool Texture2D::initWithImage(Image* image) {
     if (!image || image->isEmpty()) return false;
     return initWithData(image->getData(), image->getWidth(), image->getHeight(), image->hasPremultipliedAlpha());
@@ -48,6 +83,8 @@ bool Texture2D::initWithImage(Image* image) {
 bool Texture2D::initWithData(const uint8_t* rgba, int width, int height, bool premultiplied) {
     if (!rgba || width <= 0 || height <= 0) return false;
     releaseGL();
+    _pending.reset();  // pixels still being made elsewhere are superseded
+    _sharedPixels.reset();
     _width = width;
     _height = height;
     _pixels.assign(rgba, rgba + size_t(width) * size_t(height) * 4);
@@ -84,12 +121,13 @@ bool Texture2D::isUploaded() const {
 uint32_t Texture2D::getName() {
     uint64_t gen = GLRenderer::contextGeneration();
     if (gen == 0) return 0;
+    waitForPixels();
     if (_generation != gen) {
         // Made in an earlier GL context (or never uploaded): the old names are gone with it.
         _name = _fbo = _depthStencil = 0;
         _generation = gen;
         _paramsDirty = true;
-        if (!_renderTarget && _pixels.empty() && !_path.empty()) {
+        if (!_renderTarget && _pixels.empty() && !_sharedPixels && !_path.empty()) {
             // Pixels were dropped after an earlier upload; read the file again.
             RefPtr<Image> img = Image::create();
             if (img->initWithImageFile(_path) && img->getWidth() == _width && img->getHeight() == _height)
@@ -127,7 +165,13 @@ void Texture2D::upload() {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, box);
         return;
     }
-    if (_pixels.empty()) {
+    if (_sharedPixels) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     _sharedPixels->pixels().data());
+    } else if (_renderTarget && clearedByTheDriver()) {
+        // Transparent at first: cleared by the driver (its own threads fill it) rather than
+        // copied from a screen of zeros made here.
+    } else if (_pixels.empty()) {
         // A render target starts transparent; so does a picture whose file went away.
         _pixels.assign(size_t(_width) * size_t(_height) * 4, 0);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, _pixels.data());
@@ -142,6 +186,36 @@ void Texture2D::upload() {
         }
     }
     GLRenderer::checkGLError("glTexImage2D");
+}
+
+bool Texture2D::clearedByTheDriver() {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _name, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        // The clear obeys the scissor test, the colour mask and the clear colour: kept as found.
+        GLfloat colour[4];
+        GLboolean mask[4];
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, colour);
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+        if (scissor) glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(colour[0], colour[1], colour[2], colour[3]);
+        glColorMask(mask[0], mask[1], mask[2], mask[3]);
+        if (scissor) glEnable(GL_SCISSOR_TEST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    glDeleteFramebuffers(1, &fbo);
+    glBindTexture(GL_TEXTURE_2D, _name);
+    return complete;
 }
 
 void Texture2D::releaseGL() {

@@ -4,6 +4,7 @@
 // by alpha. Reference counted: whoever draws a texture keeps a reference, so a sprite keeps
 // its picture after the texture cache has been emptied.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace engine {
 
 class Image;
 class GLRenderer;
+class PendingPixels;
 
 class Texture2D : public Ref {
 public:
@@ -25,6 +27,13 @@ public:
     static Texture2D* createWithData(const uint8_t* rgba, int width, int height, bool premultiplied);
     /// A texture whose pixels live only on the GPU (render targets): transparent at first.
     static Texture2D* createRenderTarget(int width, int height);
+    /// A texture of a known size whose pixels are being made on another thread (a picture
+    /// decoding, a placeholder painting). Its pixels are waited for where they are needed:
+    /// the upload, isOpaque(), isPlaceholder(), waitForPixels(). `shared`: other textures take
+    /// the same result (their pixels are copied, not moved). When the job fails, `name` is the
+    /// picture named in the log line and the texture becomes a placeholder of its size.
+    static Texture2D* createPending(int width, int height, std::shared_ptr<PendingPixels> pixels, bool shared,
+                                    const std::string& name);
 
     bool initWithImage(Image* image);
     bool initWithData(const uint8_t* rgba, int width, int height, bool premultiplied);
@@ -42,9 +51,21 @@ public:
     const std::string& getPath() const { return _path; }
     void setPath(const std::string& p) { _path = p; }
     /// True for the stand-in of a picture that could not be loaded.
-    bool isPlaceholder() const { return _placeholder; }
+    bool isPlaceholder() const {
+        if (!_placeholder) waitForPixels();
+        return _placeholder;
+    }
     /// Every pixel of the picture is opaque (render targets never count as opaque).
-    bool isOpaque() const { return _opaque && !_renderTarget; }
+    bool isOpaque() const {
+        waitForPixels();
+        return _opaque && !_renderTarget;
+    }
+    /// Blocks until pixels made on another thread are here (at once for every other texture).
+    void waitForPixels() const {
+        if (_pending) settle();
+    }
+    /// True while the pixels are still being made elsewhere (not waited for yet).
+    bool hasPendingPixels() const { return _pending != nullptr; }
     void setPlaceholder(bool p) { _placeholder = p; }
     bool isRenderTarget() const { return _renderTarget; }
 
@@ -66,13 +87,24 @@ private:
     Texture2D() = default;
     void upload();
     void releaseGL();
+    void settle() const;
+    /// Gives a render target its storage and clears it to transparent through a framebuffer;
+    /// false when that framebuffer cannot be made (the caller uploads zeros instead).
+    bool clearedByTheDriver();
 
     int _width = 0;
     int _height = 0;
-    std::vector<uint8_t> _pixels;  // CPU copy until uploaded (kept when it cannot be reloaded)
-    std::string _path;
-    bool _placeholder = false;
-    bool _opaque = false;
+    // CPU copy until uploaded (kept when it cannot be reloaded); mutable for the pixels that
+    // arrive from another thread when first asked for.
+    mutable std::vector<uint8_t> _pixels;
+    mutable std::shared_ptr<PendingPixels> _pending;
+    // Pixels shared with other textures (a placeholder's picture), used in place of a copy.
+    mutable std::shared_ptr<const PendingPixels> _sharedPixels;
+    bool _pendingShared = false;
+    std::string _pendingName;
+    mutable std::string _path;
+    mutable bool _placeholder = false;
+    mutable bool _opaque = false;
     bool _renderTarget = false;
     bool _antiAlias = true;
     bool _paramsDirty = true;

@@ -1,11 +1,14 @@
 #include "engine/render/TextureCache.h"
 
+#include <memory>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/base/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/render/PicturePool.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/FontCache.h"
 #include "engine/scene/TextLayout.h"
 
 namespace engine {
@@ -30,21 +33,45 @@ void TextureCache::destroyInstance() {
     g_cache = nullptr;
 }
 
-TextureCache::~TextureCache() { removeAllTextures(); }
+TextureCache::~TextureCache() {
+    removeAllTextures();
+    // Jobs still painting use the font cache, which may go next.
+    PicturePool::shared().drain();
+}
 
 void TextureCache::setPlaceholderPainter(PlaceholderPainter painter) { g_painter = std::move(painter); }
 
-Image* TextureCache::makePlaceholderImage(const std::string& name) {
-    Image* img = Image::createWithSize(kPlaceholderSize, kPlaceholderSize, kPlaceholderFill);
+namespace {
+// The placeholder of a name at a size: the framed box, then whatever the painter adds.
+RefPtr<Image> paintPlaceholder(const std::string& name, int width, int height,
+                               const TextureCache::PlaceholderPainter& painter) {
+    RefPtr<Image> img = Image::createOwned(width, height, kPlaceholderFill);
+    if (!img) return nullptr;
     // The frame: the top and bottom bands whole, the sides of the rows between.
-    const int inner = kPlaceholderSize - kPlaceholderFrameWidth;
-    for (int y = 0; y < kPlaceholderSize; ++y) {
-        const bool band = y < kPlaceholderFrameWidth || y >= inner;
-        for (int x = 0; x < kPlaceholderSize; x = (band || x + 1 < kPlaceholderFrameWidth || x >= inner) ? x + 1 : inner)
+    const int frameW = std::min(kPlaceholderFrameWidth, width), frameH = std::min(kPlaceholderFrameWidth, height);
+    const int innerX = width - frameW, innerY = height - frameH;
+    for (int y = 0; y < height; ++y) {
+        const bool band = y < frameH || y >= innerY;
+        for (int x = 0; x < width; x = (band || x + 1 < frameW || x >= innerX) ? x + 1 : innerX)
             img->setPixel(x, y, kPlaceholderFrame);
     }
-    if (g_painter) g_painter(*img, name);
+    if (painter) painter(*img, name);
     return img;
+}
+}  // namespace
+
+Image* TextureCache::makePlaceholderImage(const std::string& name) {
+    RefPtr<Image> img = paintPlaceholder(name, kPlaceholderSize, kPlaceholderSize, g_painter);
+    img->retain();
+    img->autorelease();
+    return img.get();
+}
+
+std::vector<uint8_t> TextureCache::placeholderPixels(const std::string& name, int width, int height,
+                                                     const std::string& reason) {
+    getInstance()->noteStandIn(name, reason);
+    RefPtr<Image> img = paintPlaceholder(name, width, height, g_painter);
+    return img ? img->takeData() : std::vector<uint8_t>(size_t(width) * size_t(height) * 4, 0);
 }
 
 std::string TextureCache::keyFor(const std::string& nameOrPath) const {
@@ -52,15 +79,29 @@ std::string TextureCache::keyFor(const std::string& nameOrPath) const {
     return full.empty() ? nameOrPath : full;
 }
 
-Texture2D* TextureCache::placeholderFor(const std::string& name, const std::string& key, const std::string& reason) {
+void TextureCache::noteStandIn(const std::string& name, const std::string& reason) {
     countStandIn(StandIn::Picture, name);
     if (_loggedNames.insert(name).second)
         logWarn("TextureCache: cannot load picture \"%s\" (%s); drawing a placeholder", name.c_str(), reason.c_str());
-    // The picture of a name is made once (its text is rasterised), even when its texture is
-    // dropped between scenes and asked for again.
-    RefPtr<Image>& picture = _placeholderPictures[name];
-    if (!picture) picture = makePlaceholderImage(name);
-    Texture2D* tex = Texture2D::createWithImage(picture.get());
+}
+
+Texture2D* TextureCache::placeholderFor(const std::string& name, const std::string& key, const std::string& reason) {
+    noteStandIn(name, reason);
+    // The picture of a name is painted once (its text written), on a picture thread, even when
+    // its texture is dropped between scenes and asked for again.
+    std::shared_ptr<PendingPixels>& picture = _placeholderPictures[name];
+    if (!picture) {
+        picture = std::make_shared<PendingPixels>();
+        PlaceholderPainter painter = g_painter;
+        // The font is opened here, so the thread only draws with it.
+        if (painter) FontCache::getInstance()->font(FontCache::defaultFontPath(), kPlaceholderFontSize);
+        PicturePool::shared().submit(picture, [name, painter](PendingPixels& out) {
+            RefPtr<Image> img = paintPlaceholder(name, kPlaceholderSize, kPlaceholderSize, painter);
+            if (!img) return out.fail("cannot paint a placeholder");
+            out.finish(img->takeData(), true);
+        });
+    }
+    Texture2D* tex = Texture2D::createPending(kPlaceholderSize, kPlaceholderSize, picture, true, name);
     tex->setPlaceholder(true);
     tex->setPath(name);
     tex->retain();
@@ -77,9 +118,26 @@ Texture2D* TextureCache::addImage(const std::string& nameOrPath) {
     if (it != _textures.end()) return it->second;
     if (full.empty() || !files->isFileExist(full)) return placeholderFor(nameOrPath, key, "file not found");
 
-    RefPtr<Image> img = Image::create();
-    if (!img->initWithImageFile(full)) return placeholderFor(nameOrPath, key, img->getError());
-    Texture2D* tex = Texture2D::createWithImage(img.get());
+    // Read and checked here (a missing, cut-short or oversized picture is known at once, as a
+    // 100 x 100 placeholder); decoded on a picture thread while the scene goes on building.
+    std::string error;
+    auto bytes = std::make_shared<Bytes>(files->getDataFromFile(full, &error));
+    if (bytes->empty()) return placeholderFor(nameOrPath, key, error.empty() ? "empty file" : error);
+    int w = 0, h = 0;
+    bool png = false;
+    if (!Image::inspect(bytes->data(), bytes->size(), &w, &h, &png, &error))
+        return placeholderFor(nameOrPath, key, error);
+    auto pixels = std::make_shared<PendingPixels>();
+    PicturePool::shared().submit(pixels, [bytes, w, h, png](PendingPixels& out) {
+        std::vector<uint8_t> rgba;
+        bool opaque = false;
+        std::string why;
+        if (Image::decodeInspected(bytes->data(), bytes->size(), w, h, png, rgba, &opaque, &why))
+            out.finish(std::move(rgba), opaque);
+        else
+            out.fail(why);
+    });
+    Texture2D* tex = Texture2D::createPending(w, h, std::move(pixels), false, nameOrPath);
     if (!tex) return placeholderFor(nameOrPath, key, "cannot make a texture");
     tex->setPath(full);
     tex->retain();

@@ -1,23 +1,33 @@
 #pragma once
 // Textures by file. Names are looked up on the asset search path (absolute paths are taken as
 // they stand); the cache keeps one reference per texture, whoever draws it keeps another.
-// A picture that is missing, damaged, cut short or too large is replaced by a 100 x 100
-// placeholder (a tinted framed box), logged once per name.
+// A picture that is missing, cut short or too large is replaced by a 100 x 100 placeholder (a
+// tinted framed box), logged once per name. Pictures are read and their headers checked at
+// once; their pixels are decoded (and placeholders painted) on the picture threads
+// (PicturePool.h), so a texture's size is known at once and its pixels when first needed. A
+// picture whose header is sound but whose data cannot be decoded becomes a placeholder of the
+// size its header gave, logged the same way, when its pixels are first needed.
 #include <functional>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 
 namespace engine {
 
 class Image;
+class PendingPixels;
 class Texture2D;
 
 class TextureCache {
 public:
     static constexpr int kPlaceholderSize = 100;
+    /// The pixel size of the file name written on a placeholder.
+    static constexpr int kPlaceholderFontSize = 12;
 
     static TextureCache* getInstance();
     /// Drops the cache and its memory of logged names (the director does this on reset).
@@ -47,15 +57,22 @@ public:
     static void setPlaceholderPainter(PlaceholderPainter painter);
     /// A fresh placeholder picture for a name (also used by other stand-ins).
     static Image* makePlaceholderImage(const std::string& name);
+    /// The pixels of a placeholder of any size for a picture that could not be decoded, with
+    /// its log line (once per name) and its count as a stand-in.
+    static std::vector<uint8_t> placeholderPixels(const std::string& name, int width, int height,
+                                                  const std::string& reason);
 
 private:
     TextureCache() = default;
     ~TextureCache();
     Texture2D* placeholderFor(const std::string& name, const std::string& key, const std::string& reason);
+    /// Counts a stand-in picture and logs it (once per name).
+    void noteStandIn(const std::string& name, const std::string& reason);
 
     std::map<std::string, Texture2D*> _textures;  // retained
     std::set<std::string> _loggedNames;
-    std::map<std::string, RefPtr<Image>> _placeholderPictures;  // by name, kept while the cache lives
+    // by name, kept while the cache lives
+    std::map<std::string, std::shared_ptr<PendingPixels>> _placeholderPictures;
 };
 
 }  // namespace engine

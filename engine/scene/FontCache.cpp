@@ -69,12 +69,19 @@ constexpr const char* kDefaultFontFiles[] = {
 
 }  // namespace
 
+std::recursive_mutex& FontCache::mutex() {
+    static std::recursive_mutex m;
+    return m;
+}
+
 FontCache* FontCache::getInstance() {
+    std::lock_guard<std::recursive_mutex> lock(mutex());
     if (!g_fonts) g_fonts = new FontCache();
     return g_fonts;
 }
 
 void FontCache::destroyInstance() {
+    std::lock_guard<std::recursive_mutex> lock(mutex());
     delete g_fonts;
     g_fonts = nullptr;
 }
@@ -117,6 +124,12 @@ std::string FontCache::defaultFontPath() {
     return path;
 }
 
+void FontCache::warmUp() {
+    std::lock_guard<std::recursive_mutex> lock(mutex());
+    initFontconfig();
+    defaultFontPath();
+}
+
 bool FontCache::usable(const std::string& path, std::string* why) {
     auto it = _files.find(path);
     if (it == _files.end()) {
@@ -151,6 +164,7 @@ bool FontCache::usable(const std::string& path, std::string* why) {
 }
 
 TTF_Font* FontCache::font(const std::string& path, int pixelSize) {
+    std::lock_guard<std::recursive_mutex> lock(mutex());
     if (path.empty() || !initTTF()) return nullptr;
     pixelSize = std::clamp(pixelSize, 1, kMaxFontSize);
     auto key = std::make_pair(path, pixelSize);
@@ -184,6 +198,7 @@ std::string FontCache::fallbackFor(const std::string& family, bool bold) {
 }
 
 std::string FontCache::resolveFile(const std::string& fontFile) {
+    std::lock_guard<std::recursive_mutex> lock(mutex());
     std::string key = "file:" + fontFile;
     auto it = _resolved.find(key);
     if (it != _resolved.end()) return it->second;
@@ -208,6 +223,7 @@ std::string FontCache::resolveFile(const std::string& fontFile) {
 }
 
 std::string FontCache::resolveFamily(const std::string& family) {
+    std::lock_guard<std::recursive_mutex> lock(mutex());
     std::string key = "family:" + family;
     auto it = _resolved.find(key);
     if (it != _resolved.end()) return it->second;

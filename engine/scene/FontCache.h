@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,10 @@ class FontCache {
 public:
     /// Pixel sizes are clamped to [1, kMaxFontSize].
     static constexpr int kMaxFontSize = 512;
+
+    /// Held around every use of the cache and its fonts: placeholder pictures write their
+    /// names on the picture threads (engine/render/PicturePool.h) while labels are made here.
+    static std::recursive_mutex& mutex();
 
     static FontCache* getInstance();
     /// Closes every font and forgets every look-up (its log lines are given again).
@@ -41,6 +46,10 @@ public:
     /// The last-resort font: DejaVu Sans through fontconfig or at its usual place; empty when
     /// the system has neither.
     static std::string defaultFontPath();
+    /// Loads fontconfig's configuration and font list (tens of milliseconds the first time) and
+    /// finds the last-resort font: done at start-up, so the first label that needs a fallback
+    /// does not pay it in the frame that builds its scene.
+    static void warmUp();
 
     ~FontCache();
 

@@ -1,5 +1,7 @@
 #include "engine/scene/TextLayout.h"
 
+#include "engine/render/TextureCache.h"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
@@ -125,6 +127,7 @@ uint8_t toByte(float f) { return static_cast<uint8_t>(std::clamp(std::lround(f),
 }  // namespace
 
 bool TextLayout::layout(const std::string& text, const TextStyle& style) {
+    std::lock_guard<std::recursive_mutex> fonts(FontCache::mutex());
     _style = style;
     _style.fontSize = std::clamp(style.fontSize, 1, FontCache::kMaxFontSize);
     _style.outlineSize = std::clamp(style.outlineSize, 0, 64);
@@ -185,6 +188,7 @@ void TextLayout::restyle(const TextStyle& style) {
 }
 
 bool TextLayout::rasterize(Raster& out) const {
+    std::lock_guard<std::recursive_mutex> fonts(FontCache::mutex());
     out = Raster();
     if (!_hasFont || _lines.empty() || _contentSize.width <= 0 || _contentSize.height <= 0) return false;
     TTF_Font* font = FontCache::getInstance()->font(_style.fontPath, _style.fontSize);
@@ -243,7 +247,8 @@ bool TextLayout::rasterize(Raster& out) const {
     }
 
     const int glyphX = effects ? w + 2 : 0;  // a transparent gap keeps smooth sampling apart
-    Image* img = Image::createWithSize(effects ? 2 * w + 2 : w, h, Color4B::TRANSPARENT);
+    // Not pooled: placeholder names are written on the picture threads too.
+    RefPtr<Image> img = Image::createOwned(effects ? 2 * w + 2 : w, h, Color4B::TRANSPARENT);
     if (!img) return false;
     uint8_t* data = img->getData();
     const size_t stride = size_t(img->getWidth()) * 4;
@@ -346,7 +351,7 @@ void TextLayout::paintPlaceholderName(Image& image, const std::string& name) {
     style.fontPath = FontCache::defaultFontPath();
     if (style.fontPath.empty()) return;
     const int margin = 6;
-    style.fontSize = 12;
+    style.fontSize = TextureCache::kPlaceholderFontSize;
     style.dimensions = Size(float(image.getWidth() - 2 * margin), float(image.getHeight() - 2 * margin));
     style.hAlign = TextHAlignment::CENTER;
     style.vAlign = TextVAlignment::CENTER;

@@ -120,12 +120,15 @@ struct BadPicture {
     const char* name;
     std::function<std::string(testsupport::Pictures&)> bytes;
     const char* reason;
+    /// The placeholder's size: 100 x 100 when the file itself is refused; the size its header
+    /// gives when only decoding its data fails (sprites have laid out from it by then).
+    Size size = Size(100, 100);
 };
 
 class BadPictures : public Textures, public ::testing::WithParamInterface<BadPicture> {};
 
-// Missing, damaged, cut short and oversized pictures: a 100 x 100 placeholder and one log line
-// naming the file, also when asked for again.
+// Missing, damaged, cut short and oversized pictures: a placeholder and one log line naming the
+// file, also when asked for again.
 TEST_P(BadPictures, BecomePlaceholdersLoggedOnce) {
     const BadPicture& c = GetParam();
     std::string name = std::string(c.name);
@@ -133,10 +136,10 @@ TEST_P(BadPictures, BecomePlaceholdersLoggedOnce) {
     Texture2D* t = cache()->addImage(name);
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(t->isPlaceholder());
-    EXPECT_EQ(t->getContentSize(), Size(100, 100));
+    EXPECT_EQ(t->getContentSize(), c.size);
     auto* s = Sprite::create(name);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->getContentSize(), Size(100, 100));
+    EXPECT_EQ(s->getContentSize(), c.size);
     cache()->removeAllTextures();
     cache()->addImage(name);
     EXPECT_EQ(logs.count("\"" + name + "\""), 1u) << logs.dump();
@@ -179,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                        for (size_t i = 40; i + 20 < b.size(); ++i) b[i] = char(0x5a);
                        return b;
                    },
-                   "cannot decode"}),
+                   "cannot decode", Size(32, 32)}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (auto& ch : n)
@@ -190,14 +193,20 @@ INSTANTIATE_TEST_SUITE_P(
 class HostilePictures : public Textures, public ::testing::WithParamInterface<testsupport::HostilePicture> {};
 
 // Pictures made to hang or fool a decoder: each gives the placeholder and a log line naming the
-// file and the reason, and the test ends (a decoder that loops would hang it here).
+// file and the reason, and the test ends (a decoder that loops would hang it here). Those that
+// only the decoder finds out keep the size their header gives.
 TEST_P(HostilePictures, GiveThePlaceholderAndTheReason) {
     const auto& c = GetParam();
     pictures.writeBytes(c.name, c.bytes);
     Texture2D* t = cache()->addImage(c.name);
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(t->isPlaceholder());
-    EXPECT_EQ(t->getContentSize(), Size(100, 100));
+    Size size(100, 100);
+    int w = 0, h = 0;
+    bool png = false;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(c.bytes.data());
+    if (Image::inspect(bytes, c.bytes.size(), &w, &h, &png, nullptr)) size = Size(float(w), float(h));
+    EXPECT_EQ(t->getContentSize(), size);
     EXPECT_EQ(logs.count("\"" + c.name + "\""), 1u) << logs.dump();
     EXPECT_TRUE(logs.contains(c.reason)) << logs.dump();
 }
