@@ -89,6 +89,8 @@ void PickerStrip::build(Node* owner, PickerConfig c, const MenuCallback& press) 
     Next_Button->setAnchorPoint(Vec2(0.f, 0.5f));
     Next_Button->setPosition(config.Next_Pos);
     Bottom_Menu->addChild(Next_Button, kItemZ);
+    // A strip whose first page holds every thumbnail has no page to turn to.
+    setArrowEnabled(Next_Button, Shown_End < Thumb_Count && pageCount() > 1);
 
     Prev_Button = itemButton(kPrevPicture, press, kPrevTag);
     Prev_Button->setAnchorPoint(Vec2(1.f, 0.5f));

@@ -84,7 +84,8 @@ public:
     int thumbIndexOfTag(int tag) const;
 
     /// The arrows' effects (sound, pop, the page swap). A press past the last page or before
-    /// the first does nothing.
+    /// the first does nothing, also in a strip of one page (whose next arrow starts disabled);
+    /// no page beyond the page-size table is ever read.
     void nextPage();
     void prevPage();
 
