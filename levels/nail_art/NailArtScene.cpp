@@ -25,6 +25,7 @@
 #include "engine/scene/Slider.h"
 #include "engine/scene/Sprite.h"
 #include "kit/Helpers.h"
+#include "kit/HueSlider.h"
 #include "kit/SpriteWithHue.h"
 #include "levels/nail_art/NailPaint_Hand_Step_1.h"
 #include "levels/nail_art/NailPaint_Hand_Step_3.h"
@@ -50,14 +51,6 @@ constexpr const char* kDryerShadowPicture = "Ph9_Nail_shadow.png";
 constexpr const char* kSharePicture = "Setting_share.png";
 constexpr const char* kCottonPicture = "Ph9_Common_Cotton.png";
 constexpr const char* kEraserPicture = "Pencil_Brush_Empty.png";
-constexpr const char* kHueTrackPicture = "hue_slider.png";
-constexpr const char* kHueThumbPicture = "hue_slider_scroll_btn_sel.png";
-// The hue slider: 0 to 6.8 radians, the thumb kept within 0.2 and 6.5, starting at 0.2.
-constexpr float kHueMinimum = 0.f;
-constexpr float kHueMaximum = 6.8f;
-constexpr float kHueStart = 0.2f;
-constexpr float kHueAllowedMinimum = 0.2f;
-constexpr float kHueAllowedMaximum = 6.5f;
 constexpr std::array<int, 4> kHandleTags = {NailArtScene::kTurnHandleTag, NailArtScene::kDeleteHandleTag,
                                             NailArtScene::kResizeHandleTag, NailArtScene::kColourHandleTag};
 constexpr float kDegreesPerRadian = 57.29578f;
@@ -335,16 +328,9 @@ void NailArtScene::createStickerPicker() {
 }
 
 void NailArtScene::Step_5_PlayArea() {
-    Hue_Slider = Slider::create(kHueTrackPicture, kHueTrackPicture, kHueThumbPicture);
+    // Its values are set before the handler is: nothing is recoloured at set-up.
+    Hue_Slider = createHueSlider(Vec2(kHueSliderAt.x, kHueSliderAt.y - static_cast<float>(I5_Width)));
     if (Hue_Slider) {
-        // In this order, before the handler is set: nothing is recoloured at set-up.
-        Hue_Slider->setAnchorPoint(Vec2(0.5f, 1.f));
-        Hue_Slider->setMinimumValue(kHueMinimum);
-        Hue_Slider->setMaximumValue(kHueMaximum);
-        Hue_Slider->setValue(kHueStart);
-        Hue_Slider->setMaximumAllowedValue(kHueAllowedMaximum);
-        Hue_Slider->setMinimumAllowedValue(kHueAllowedMinimum);
-        Hue_Slider->setPosition(kHueSliderAt.x, kHueSliderAt.y - static_cast<float>(I5_Width));
         Hue_Slider->setScaleX(DesignScale::x());
         Hue_Slider->setScaleY(DesignScale::y());
         Hue_Slider->setValueChangedCallback([this](Slider* sender, float value) { valueChanged(sender, value); });
