@@ -387,6 +387,17 @@ void PhaseLayer::lockTouch(float seconds) {
     _levelTimer->runAction(unlock);
 }
 
+engine::Sprite* PhaseLayer::addOwnMenuButton(const engine::Vec2& position, int zOrder) {
+    _ownMenuButton = createSprite(this, kOwnMenuPicture, position, zOrder);
+    if (_ownMenuButton) _ownMenuButton->setVisible(false);
+    return _ownMenuButton;
+}
+
+bool PhaseLayer::ownMenuButtonHit(const engine::Vec2& point) const {
+    if (!_ownMenuButton || !_ownMenuButton->isVisible() || isParked(_ownMenuButton)) return false;
+    return _ownMenuButton->getBoundingBox().containsPoint(point);
+}
+
 void PhaseLayer::openExitPopupFromOwnButton(engine::Node* button) {
     if (!button) return;
     stopVoice();

@@ -133,6 +133,17 @@ public:
     void lockTouch(float seconds);
     bool isAllInputLocked() const { return _allInputLocked; }
 
+    // --- the level's own menu button ---------------------------------------------------------------
+    /// The picture of a level's own menu button.
+    static constexpr const char* kOwnMenuPicture = "Setting_menu.png";
+    /// Adds the level's own menu button: a hidden "Setting_menu.png" sprite of the layer at the
+    /// position and z-order (the level shows it when its play begins). Returns it (a stand-in
+    /// when the picture is missing); getOwnMenuButton finds it later.
+    engine::Sprite* addOwnMenuButton(const engine::Vec2& position, int zOrder);
+    engine::Sprite* getOwnMenuButton() const { return _ownMenuButton; }
+    /// Whether a point of the layer's space (a touch's `touchPoint`) lies on the own menu
+    /// button: false without one, and for a hidden button or one parked off-screen.
+    bool ownMenuButtonHit(const engine::Vec2& point) const;
     /// A menu button of the level's own: stops the voice and the effects, plays the button
     /// sound, turns input off while the button shrinks to nothing and grows back (0.3 s each,
     /// back-in and back-out), then opens the exit popup over the level.
@@ -214,6 +225,7 @@ private:
     engine::EventListenerTouchOneByOne* _touchListener = nullptr;
     engine::Node* _ownPraiseGuard = nullptr;
     engine::Node* _levelTimer = nullptr;
+    engine::Sprite* _ownMenuButton = nullptr;
     unsigned _voiceId = 0;
     bool _storyRunning = false;
     bool _allInputLocked = false;

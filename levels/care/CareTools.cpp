@@ -10,17 +10,6 @@
 
 namespace care {
 
-engine::Sprite* createOwnMenuButton(engine::Node* level, const engine::Vec2& position, int zOrder) {
-    engine::Sprite* button = createSprite(level, kOwnMenuPicture, position, zOrder);
-    if (button) button->setVisible(false);
-    return button;
-}
-
-bool ownMenuButtonTapped(const engine::Node* button, const engine::Vec2& pointInParent) {
-    if (!button || !button->isVisible() || isParked(button)) return false;
-    return button->getBoundingBox().containsPoint(pointInParent);
-}
-
 engine::Vec2 pointIn(const engine::Vec2& point, const engine::Node* from, const engine::Node* to) {
     if (!from || !to || from == to) return point;
     return to->convertToNodeSpace(from->convertToWorldSpace(point));

@@ -1,8 +1,8 @@
 #pragma once
-// What the care levels (the pedicure, the manicure) play the same way: the menu button of the
-// level's own, tool tips tested against targets that live in another, zoomed layer, tool sounds
-// throttled by a guard node, a tool picture that flies back onto its panel icon, and the water
-// column that fills a tube from the bottom.
+// What the care levels (the pedicure, the manicure) play the same way: tool tips tested against
+// targets that live in another, zoomed layer, tool sounds throttled by a guard node, a tool
+// picture that flies back onto its panel icon, and the water column that fills a tube from the
+// bottom. (The own menu button of these levels is the level template's.)
 #include <functional>
 #include <string>
 
@@ -15,15 +15,6 @@ class Sprite;
 }  // namespace engine
 
 namespace care {
-
-/// The picture of a level's own menu button.
-inline constexpr const char* kOwnMenuPicture = "Setting_menu.png";
-
-/// The level's own menu button: a hidden "Setting_menu.png" sprite at the position and z-order.
-engine::Sprite* createOwnMenuButton(engine::Node* level, const engine::Vec2& position, int zOrder);
-/// Whether a touch (in the button's parent space) taps the button: a hidden button, or one
-/// parked off-screen, does not answer.
-bool ownMenuButtonTapped(const engine::Node* button, const engine::Vec2& pointInParent);
 
 /// A point of `from`'s space in `to`'s space.
 engine::Vec2 pointIn(const engine::Vec2& point, const engine::Node* from, const engine::Node* to);

@@ -192,7 +192,7 @@ bool PedicureView::buildLevel() {
         hint = HintAnimation::create();
         if (hint) _playArea->addChild(hint, kHintZ);
     }
-    _ownMenu = care::createOwnMenuButton(this, Vec2(61.f, 964.f + static_cast<float>(I5_Width)), kOwnMenuZ);
+    addOwnMenuButton(Vec2(61.f, 964.f + static_cast<float>(I5_Width)), kOwnMenuZ);
     if (isIphone5 && _background) _background->setScaleY(kBackgroundScaleY);
     return true;
 }
@@ -350,22 +350,22 @@ void PedicureView::buildFishSpa() {
 
 void PedicureView::afterStory() {
     _playStarted = true;
-    if (_ownMenu) _ownMenu->setVisible(true);
+    if (engine::Sprite* ownMenu = getOwnMenuButton()) ownMenu->setVisible(true);
 }
 
 void PedicureView::hideOverlayControls() {
-    if (_ownMenu) _ownMenu->setVisible(false);
+    if (engine::Sprite* ownMenu = getOwnMenuButton()) ownMenu->setVisible(false);
 }
 
 void PedicureView::showButtons() {
     // Before the story is over the buttons stay hidden: the story shows them at its end.
     if (!_playStarted) return;
-    if (_ownMenu) _ownMenu->setVisible(true);
+    if (engine::Sprite* ownMenu = getOwnMenuButton()) ownMenu->setVisible(true);
     if (SettingPanel* panel = getPanel()) panel->showUI();
 }
 
 void PedicureView::hideButtons() {
-    if (_ownMenu) _ownMenu->setVisible(false);
+    if (engine::Sprite* ownMenu = getOwnMenuButton()) ownMenu->setVisible(false);
     if (SettingPanel* panel = getPanel()) panel->hideUI();
 }
 
@@ -409,7 +409,7 @@ void PedicureView::toolBurst(const Vec2& point, float delay) {
 // --- touches -------------------------------------------------------------------------------------------
 
 bool PedicureView::onTouchBegan(Touch*, Event*) {
-    if (care::ownMenuButtonTapped(_ownMenu, touchPoint)) openExitPopupFromOwnButton(_ownMenu);
+    if (ownMenuButtonHit(touchPoint)) openExitPopupFromOwnButton(getOwnMenuButton());
     if (_fishSpaRunning) return false;
     const Vec2 area = areaPoint();
     if (stripPeelable(area)) {

@@ -179,7 +179,6 @@ public:
     engine::Sprite* getInHand(int i) const { return _inHand.at(static_cast<size_t>(i)); }
     engine::Sprite* getTip(int i) const { return _tips.at(static_cast<size_t>(i)); }
     HintAnimation* getHint(int i) const { return _hints.at(static_cast<size_t>(i)); }
-    engine::Sprite* getOwnMenuButton() const { return _ownMenu; }
     engine::Menu* getStripMenu() const { return _stripMenu; }
     engine::MenuItemImage* getThumbnail(int k) const { return _thumbs.at(static_cast<size_t>(k)); }
     engine::MenuItemImage* getNextButton() const { return _nextButton; }
@@ -274,7 +273,6 @@ private:
     std::array<engine::Sprite*, kToolCount> _inHand{};
     std::array<engine::Sprite*, kToolCount> _tips{};
     std::array<HintAnimation*, kHintCount> _hints{};
-    engine::Sprite* _ownMenu = nullptr;
     engine::Menu* _stripMenu = nullptr;
     std::array<engine::MenuItemImage*, kDesignCount> _thumbs{};
     engine::MenuItemImage* _nextButton = nullptr;

@@ -44,7 +44,6 @@ constexpr const char* kSmootherTipPicture = "Ph6_Use_tool_1_Touch.png";
 constexpr const char* kStepPanelPicture = "Ph9_Bottom_panel.png";
 constexpr const char* kNextPicture = "Ph9_Bottom_next.png";
 constexpr const char* kPrevPicture = "Ph9_Bottom_prev.png";
-constexpr const char* kMenuPicture = "Setting_menu.png";
 constexpr const char* kDryerMachinePicture = "Ph9_Nail_machine.png";
 constexpr const char* kDryerButtonPicture = "Ph9_Nail_button.png";
 constexpr const char* kDryerShadowPicture = "Ph9_Nail_shadow.png";
@@ -148,8 +147,7 @@ bool NailArtScene::buildLevel() {
     Step_6_PlayArea();
     Step_7_PlayArea();
 
-    Menu_Button = createSprite(this, kMenuPicture, Vec2(kMenuButtonX, buttonY), kMenuButtonZ);
-    Menu_Button->setVisible(false);
+    Menu_Button = addOwnMenuButton(Vec2(kMenuButtonX, buttonY), kMenuButtonZ);
 
     if (isIphone5) Background->setScaleY(kBackgroundScaleY);
     return true;
@@ -717,7 +715,7 @@ void NailArtScene::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     if (!readTouch(touches) || ignoresPlayer()) return;
     // A second finger, or a touch while another is held, only counts.
     if (Touch_Count++ != 0) return;
-    Touch_Began_On_Menu = Menu_Button->isVisible() && Menu_Button->getBoundingBox().containsPoint(Touch_Point);
+    Touch_Began_On_Menu = ownMenuButtonHit(Touch_Point);
 
     switch (Current_Step) {
         case kSmootherStep:
@@ -954,7 +952,7 @@ void NailArtScene::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
     if (Touch_Count == 1) {
         if (Current_Step == kStickerStep && Touch_Mode == kStickerHeld) Raise_Sticker();
         // Only a touch that began on the button opens the popup, not a stroke that ends there.
-        if (Touch_Began_On_Menu && Menu_Button->isVisible() && Menu_Button->getBoundingBox().containsPoint(Touch_Point))
+        if (Touch_Began_On_Menu && ownMenuButtonHit(Touch_Point))
             openExitPopupFromOwnButton(Menu_Button);
     }
     endGesture();

@@ -11,6 +11,7 @@
 #include "engine_additions/TransitionRoundFade.h"
 #include "kit/Helpers.h"
 #include "kit/ParticleSetup.h"
+#include "menus/TemplateLevel.h"
 #include "tests/game/LevelFlowFixture.h"
 
 using namespace levelflow;
@@ -37,8 +38,7 @@ public:
     }
     bool onTouchBegan(engine::Touch*, engine::Event*) override {
         ++touchesBegan;
-        if (ownMenu->isVisible() && ownMenu->getBoundingBox().containsPoint(touchPoint))
-            openExitPopupFromOwnButton(ownMenu);
+        if (ownMenuButtonHit(touchPoint)) openExitPopupFromOwnButton(ownMenu);
         return true;
     }
 
@@ -51,7 +51,8 @@ public:
 protected:
     SmallLevel() : PhaseLayer(LevelSceneId::SpaView) {}
     bool buildLevel() override {
-        ownMenu = createSprite(this, "Setting_menu.png", 61.f, 900.f, 100);
+        ownMenu = addOwnMenuButton(engine::Vec2(61.f, 900.f), 100);
+        ownMenu->setVisible(true);
         overlay = createSprite(this, "hue_slider.png", 600.f, 300.f, 100);
         schedule([this](float) { ++ticks; }, 0.1f, "smallTick");
         auto* all = engine::EventListenerTouchAllAtOnce::create();
@@ -118,6 +119,42 @@ TEST_F(LevelTemplateTest, OwnMenuButtonOpensTheExitPopupOverTheLevel) {
     ASSERT_EQ(exitPopupIn(level), nullptr);
     advance(0.5);
     EXPECT_GE(level->ticks, ticks + 4) << "an own menu button cancels no schedule";
+}
+
+// The own menu button answers a point on it only while it shows and stands in the level; a
+// level without one answers nothing.
+TEST_F(LevelTemplateTest, OwnMenuButtonHitOnlyWhileItShows) {
+    SmallLevel* level = startSmallLevel();
+    ASSERT_NE(level, nullptr);
+    engine::Sprite* button = level->getOwnMenuButton();
+    ASSERT_EQ(button, level->ownMenu);
+    EXPECT_EQ(pictureOf(button), "Setting_menu.png");
+    const engine::Vec2 home = button->getPosition();
+    struct Case {
+        const char* name;
+        bool visible;
+        bool parked;
+        engine::Vec2 offset;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"shown, on it", true, false, {0.f, 0.f}, true},
+        {"shown, beside it", true, false, {400.f, 0.f}, false},
+        {"hidden", false, false, {0.f, 0.f}, false},
+        {"parked", true, true, {0.f, 0.f}, false},
+    };
+    for (const Case& c : cases) {
+        button->setVisible(c.visible);
+        if (c.parked) park(button); else unpark(button, home);
+        const engine::Vec2 at = c.parked ? button->getPosition() + c.offset : home + c.offset;
+        EXPECT_EQ(level->ownMenuButtonHit(at), c.hit) << c.name;
+    }
+
+    runScene(TemplateLevel::createScene(LevelSceneId::SpaView));
+    TemplateLevel* plain = running<TemplateLevel>();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->getOwnMenuButton(), nullptr);
+    EXPECT_FALSE(plain->ownMenuButtonHit(home));
 }
 
 // The popup asks the owner for its lift and to hide the level's own controls; from the moment it
