@@ -6,6 +6,7 @@
 #include "menus/LevelScreen.h"
 #include "menus/LevelValues.h"
 #include "menus/TemplateLevel.h"
+#include "levels/care/ManiCure.h"
 #include "levels/care/PedicureView.h"
 #include "levels/care/SpaView.h"
 #include "levels/chores/Phase12_FindDairy.h"
@@ -44,7 +45,7 @@ constexpr std::array<LevelSceneFactory, kLevelSceneCount> kSceneTable = {
     &Phase5_MakeupView::createScene,                                  // 5
     &PedicureView::createScene,                                       // 6
     &NailPaint_Feet_Main::createScene,                                // 7
-    &TemplateLevel::createSceneOf<Id::ManiCure>,                      // 8
+    &ManiCure::createScene,                                           // 8
     &NailPaint_Hand_Main::createScene,                                // 9
     &Phase10_DressupView::createScene,                                // 10
     &Phase11_PhotoShoot::createScene,                                 // 11

@@ -5,7 +5,7 @@
 #include "app/Globals.h"
 
 float StoryHeight::value() const {
-    return base + (withHightAdd ? Hight_Add : 0.f) - static_cast<float>(I5_Width);
+    return base + (withHightAdd ? Hight_Add : 0.f) - (lessI5Width ? static_cast<float>(I5_Width) : 0.f);
 }
 
 engine::Vec2 storyBubblePosition(const StoryValues& v) {
@@ -24,6 +24,7 @@ constexpr StoryHeight kLowLifted{-640.f, true};  // Hight_Add - 640 - I5_Width
 constexpr StoryHeight kHigh{-540.f, false};      // -540 - I5_Width
 constexpr StoryHeight kHighLifted{-540.f, true}; // Hight_Add - 540 - I5_Width
 constexpr StoryHeight kOwnStory{-600.f, false};  // level 12's character
+constexpr StoryHeight kHighInLoweredLayer{-540.f, false, false};  // level 8's layer stands I5_Width lower
 
 // Rows name only what differs from the defaults of LevelSceneRecord and StoryValues.
 #pragma GCC diagnostic push
@@ -85,8 +86,9 @@ const std::array<LevelSceneRecord, kLevelSceneCount> kRecords = {{
      .panelZ = 10000,
      .storyValues = {.sentence = "Oh no! My hands are bit dry I need a manicure treatment.",
                      .voice = "Oh no, my hands are bit dry i need a manicure treatment.mp3",
-                     .lipsingRepeats = 3, .startHeight = kHigh, .walkHeight = kHigh, .textSize = 33,
-                     .textPosition = Vec2(190, 175)},
+                     .lipsingRepeats = 3, .startHeight = kHighInLoweredLayer, .walkHeight = kHighInLoweredLayer,
+                     .textSize = 33, .textPosition = Vec2(190, 175)},
+     .startVocalDelay = 0.5f, .praise = PraiseSet::Manicure, .praiseRule = PraiseRule::StopPrevious,
      .liftsPopup = true},
     {.id = Id::NailPaint_Hand_Main, .level = 9, .className = "NailPaint_Hand_Main",
      .screenName = "quorvelline : NailPaint_Hand_Main",
@@ -185,6 +187,8 @@ constexpr std::string_view kBasicPraise[] = {"amazing.mp3",    "awesome.mp3", "w
 constexpr std::string_view kMakeoverPraise[] = {"amazing.mp3",   "awesome.mp3", "beautiful.mp3",
                                                 "febulous.mp3",  "fentastic.mp3", "lovely.mp3",
                                                 "pretty.mp3",    "wonderful.mp3", "wow.mp3"};
+constexpr std::string_view kManicurePraise[] = {"beautiful.mp3", "good.mp3", "It's shining.mp3",
+                                                "Looks good.mp3", "nice.mp3", "wow.mp3"};
 
 }  // namespace
 
@@ -208,6 +212,7 @@ std::span<const std::string_view> praiseLines(PraiseSet set) {
         case PraiseSet::Basic: return std::span<const std::string_view>(kBasicPraise, 8);
         case PraiseSet::BasicPlusIntelligent: return kBasicPraise;
         case PraiseSet::Makeover: return kMakeoverPraise;
+        case PraiseSet::Manicure: return kManicurePraise;
         case PraiseSet::None: break;
     }
     return {};

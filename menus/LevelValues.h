@@ -40,11 +40,15 @@ enum class LevelSceneId : int {
 inline constexpr int kLevelSceneCount = 22;
 inline constexpr int kLevelCount = 20;
 
-/// A story height: `base` + (`Hight_Add` when `withHightAdd`) - `I5_Width`, evaluated when the
-/// story is built, since the layout offsets are fixed at start-up.
+/// A story height: `base` + (`Hight_Add` when `withHightAdd`) - `I5_Width` (unless the level's
+/// layer is lowered by it), evaluated when the story is built, since the layout offsets are
+/// fixed at start-up.
 struct StoryHeight {
     float base = -640.f;
     bool withHightAdd = false;
+    /// False in a level whose whole layer stands `I5_Width` lower (the manicure): its heights
+    /// are given in that layer, without the offset.
+    bool lessI5Width = true;
     float value() const;
 };
 
@@ -76,7 +80,7 @@ struct StoryValues {
 engine::Vec2 storyBubblePosition(const StoryValues& v);
 
 /// Which praise lines a level's `appriciation` picks from (the chosen index is r mod count).
-enum class PraiseSet : uint8_t { None, Breakfast, Basic, BasicPlusIntelligent, Makeover };
+enum class PraiseSet : uint8_t { None, Breakfast, Basic, BasicPlusIntelligent, Makeover, Manicure };
 
 enum class PraiseRule : uint8_t {
     Plain,         ///< plays the line

@@ -53,14 +53,14 @@ void flyBack(engine::Node* picture, const engine::Vec2& target, std::function<vo
 }
 
 engine::ProgressTimer* createWaterColumn(engine::Node* parent, const std::string& picture,
-                                         const engine::Vec2& position, int zOrder) {
+                                         const engine::Vec2& position, int zOrder, const engine::Vec2& anchor) {
     if (!parent) return nullptr;
     engine::ProgressTimer* water = engine::ProgressTimer::create(engine::Sprite::create(picture));
     if (!water) return nullptr;
     water->setType(engine::ProgressTimer::Type::BAR);
     water->setMidpoint(engine::Vec2(0.f, 0.f));
     water->setBarChangeRate(engine::Vec2(0.f, 1.f));
-    water->setAnchorPoint(engine::Vec2(0.5f, 0.f));
+    water->setAnchorPoint(anchor);
     water->setPosition(position);
     water->setPercentage(0.f);
     parent->addChild(water, zOrder);

@@ -34,8 +34,9 @@ inline constexpr float kFlyBackSeconds = 0.3f;
 void flyBack(engine::Node* picture, const engine::Vec2& target, std::function<void()> arrived);
 
 /// A water column: a bar progress timer of the picture that fills from the bottom up, anchored
-/// at its bottom centre, empty, added to the parent.
+/// at its bottom centre unless told otherwise, empty, added to the parent.
 engine::ProgressTimer* createWaterColumn(engine::Node* parent, const std::string& picture,
-                                         const engine::Vec2& position, int zOrder);
+                                         const engine::Vec2& position, int zOrder,
+                                         const engine::Vec2& anchor = engine::Vec2(0.5f, 0.f));
 
 }  // namespace care

@@ -407,8 +407,12 @@ void Phase12_FindDairy::openLaptop() {
     _parts[2]->setPosition(385, 467);
     frame->setBlendFunc(BlendFunc::DISABLE);
 
-    // The room with the open view, drawn into a window-size picture at the scene's own vertical
-    // scale; the picture is added to the tree only once drawn, so it never samples itself.
+    // The room with the open view, drawn into a window-size picture at full scene height; the
+    // frame (under the dim) is drawn once more so its clear pixels clear the picture. The level
+    // is drawn in its own space, as the picture is shown inside it (its own vertical scale
+    // would else be applied twice and the frame's second draw would miss the first): so the
+    // picture lies exactly over what it copies. It is added to the tree only once drawn, so it
+    // never samples itself.
     Scene* scene = Director::getInstance()->getRunningScene();
     const float savedScale = scene ? scene->getScaleY() : 1.f;
     if (scene) scene->setScaleY(1.f);
@@ -417,7 +421,7 @@ void Phase12_FindDairy::openLaptop() {
     if (_laptopTexture) {
         _laptopTexture->setPosition(kCentre);
         _laptopTexture->begin();
-        _laptopTexture->visitNode(this);
+        if (Renderer* renderer = Director::getInstance()->getRenderer()) visit(renderer, getParentToNodeTransform(), 0);
         _laptopTexture->visitNode(frame);
         _laptopTexture->end();
         _zoomLayer->addChild(_laptopTexture, 0);

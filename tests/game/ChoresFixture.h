@@ -1,8 +1,12 @@
 #pragma once
 // Shared pieces of the chores-level tests: the level fixture with the story character and the
-// panel's pictures, and a drag that picks a thing up at one point of the level layer and lets it
-// go at another, one move a frame.
+// panel's pictures, a drag that picks a thing up at one point of the level layer and lets it go
+// at another, one move a frame, what plays, and the start with the story skipped.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <span>
+#include <string>
 
 #include "engine/audio/RecordingAudioEngine.h"
 #include "kit/HintAnimation.h"
@@ -59,6 +63,28 @@ protected:
             for (const auto& c : audio->calls())
                 if (c.kind == engine::AudioCall::Kind::PlayEffect && c.id == id && c.file == file) return true;
         return false;
+    }
+    /// Plays, since the record held `since` calls, of any of the files (a level's praise lines,
+    /// its wrong-choice voices).
+    size_t playsOfAny(size_t since, std::span<const char* const> files) const {
+        const auto played = playedSince(since);
+        return static_cast<size_t>(std::count_if(played.begin(), played.end(), [files](const std::string& f) {
+            return std::find(files.begin(), files.end(), f) != files.end();
+        }));
+    }
+};
+
+/// The fixture of a chores level that tells its story through the level template.
+template <class Level>
+class ChoresPlayTest : public ChoresLevelTest {
+protected:
+    /// The level with its story skipped as soon as it starts, `settle` seconds into play.
+    Level* startInPlay(double settle = 0.1) {
+        Level* level = startLevel<Level>();
+        if (!level) return nullptr;
+        skipStoryOnceStarted(level);
+        advance(settle);
+        return level;
     }
 };
 

@@ -9,8 +9,8 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scheduler/Scheduler.h"
+#include "tests/game/GamePixelsFixture.h"
 #include "tests/game/LevelFlowFixture.h"
-#include "tests/support/Offscreen.h"
 
 using namespace levelflow;
 using engine::AudioCall;
@@ -199,19 +199,7 @@ TEST_F(ExitPopUpTest, NoButtonFollowsThePromotionButton) {
 
 // Opened by a level's own menu button, the popup is added to the level at z-order 100 while the
 // panel stands at z-order 10000; it still draws over the panel: its box covers the done button.
-class ExitPopUpPixels : public testsupport::Offscreen {
-protected:
-    void SetUp() override {
-        Offscreen::SetUp();
-        resetGameGlobals();
-        isIphone5 = true;
-        I5_Width = 132;
-    }
-    void TearDown() override {
-        Offscreen::TearDown();
-        resetGameGlobals();
-    }
-};
+class ExitPopUpPixels : public testsupport::GamePixels {};
 
 TEST_F(ExitPopUpPixels, DrawsAboveAPanelAtZ10000) {
     const engine::Color4B red{255, 0, 0, 255}, green{0, 255, 0, 255}, clear{0, 0, 0, 0};

@@ -19,6 +19,7 @@
 #include "menus/SettingPanel.h"
 #include "tests/support/FixtureAssets.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/ParticleFiles.h"
 
 namespace levelflow {
 
@@ -66,39 +67,14 @@ protected:
     void afterStory() override { ++afterStoryCount; }
 };
 
-/// A small emitter that runs forever.
-inline constexpr const char* kShowerPlist = R"(<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict>
-<key>maxParticles</key><integer>20</integer>
-<key>duration</key><real>-1</real>
-<key>emitterType</key><integer>0</integer>
-<key>angle</key><real>90</real>
-<key>particleLifespan</key><real>1</real>
-<key>speed</key><real>50</real>
-<key>startParticleSize</key><real>8</real>
-<key>finishParticleSize</key><real>4</real>
-<key>startColorRed</key><real>1</real><key>startColorGreen</key><real>1</real>
-<key>startColorBlue</key><real>1</real><key>startColorAlpha</key><real>1</real>
-<key>finishColorRed</key><real>1</real><key>finishColorGreen</key><real>1</real>
-<key>finishColorBlue</key><real>1</real><key>finishColorAlpha</key><real>0</real>
-<key>blendFuncSource</key><integer>770</integer>
-<key>blendFuncDestination</key><integer>1</integer>
-</dict></plist>
-)";
-
-/// The exit popup among a node's children, or null.
-inline ExitPopUp* exitPopupIn(const engine::Node* node) {
-    for (engine::Node* child : node->getChildren())
-        if (auto* popup = dynamic_cast<ExitPopUp*>(child)) return popup;
-    return nullptr;
-}
+using testsupport::exitPopupIn;
 
 class LevelFlowTest : public testsupport::LevelFixture {
 protected:
     void SetUp() override {
         LevelFixture::SetUp();
         // The popup's particle shower, so that its start shows.
-        assets->writeText("Prtcl_Level_Complete.plist", kShowerPlist);
+        assets->writeText("Prtcl_Level_Complete.plist", testsupport::emitterPlist(-1));
     }
 
     /// Runs a probe level of that scene class as the first scene.

@@ -216,7 +216,7 @@ TEST_F(LevelTemplateTest, WholeInputLockHoldsThroughTheRoundFadeAndOpensAtItsTim
 TEST_F(LevelTemplateTest, CompletionSurvivesTheCancellingOfTheLevelsWork) {
     ProbeLevel* level = runProbe(LevelSceneId::Phase3);  // a level with a particle layer
     finishStory(level);
-    assets->writeText("PhaseCompleteParticle.plist", kShowerPlist);
+    assets->writeText("PhaseCompleteParticle.plist", testsupport::emitterPlist(-1));
     level->completeLevel(1.0f, nullptr, 0.f, 0.5f);
     advance(0.2);
     level->cancelLevelWork(true);

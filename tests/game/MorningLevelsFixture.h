@@ -24,6 +24,7 @@
 #include "menus/SettingPanel.h"
 #include "tests/support/FixtureAssets.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/ParticleFiles.h"
 
 namespace morning {
 
@@ -41,21 +42,8 @@ constexpr int kItemW = 80, kItemH = 70;
 
 using testsupport::kSlack;
 
-/// A small emitter that ends by itself.
-inline constexpr const char* kBurstPlist = R"(<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict>
-<key>maxParticles</key><integer>10</integer>
-<key>duration</key><real>0.2</real>
-<key>emitterType</key><integer>0</integer>
-<key>particleLifespan</key><real>0.5</real>
-<key>speed</key><real>40</real>
-<key>startParticleSize</key><real>6</real>
-<key>startColorRed</key><real>1</real><key>startColorGreen</key><real>1</real>
-<key>startColorBlue</key><real>1</real><key>startColorAlpha</key><real>1</real>
-<key>blendFuncSource</key><integer>770</integer>
-<key>blendFuncDestination</key><integer>1</integer>
-</dict></plist>
-)";
+/// How long a burst emits.
+constexpr double kBurst = 0.2;
 
 class MorningLevelTest : public testsupport::LevelFixture {
 protected:
@@ -70,8 +58,8 @@ protected:
     void writeCommonAssets() {
         writeStoryCharacter(kIdle, kLipsing);
         writePanelPictures();
-        assets->writeText("ToolCompleteParticle.plist", kBurstPlist);
-        assets->writeText("PhaseCompleteParticle.plist", kBurstPlist);
+        assets->writeText("ToolCompleteParticle.plist", testsupport::emitterPlist(kBurst));
+        assets->writeText("PhaseCompleteParticle.plist", testsupport::emitterPlist(kBurst));
     }
 
     void writeBreakfastAssets() {

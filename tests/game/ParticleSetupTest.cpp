@@ -10,36 +10,13 @@
 #include "kit/ParticleSetup.h"
 #include "tests/support/FixtureAssets.h"
 #include "tests/support/Headless.h"
+#include "tests/support/ParticleFiles.h"
 
 using namespace engine;
 using testsupport::FixtureAssets;
 using testsupport::Headless;
 
 namespace {
-
-// A short burst: 20 particles over 0.2 s, each living 0.3 s.
-std::string burstPlist(float duration) {
-    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n";
-    auto real = [&s](const char* key, double v) {
-        s += "<key>" + std::string(key) + "</key><real>" + std::to_string(v) + "</real>\n";
-    };
-    real("maxParticles", 20);
-    real("duration", duration);
-    real("emitterType", 0);
-    real("particleLifespan", 0.3);
-    real("speed", 100);
-    real("angle", 90);
-    real("angleVariance", 30);
-    real("startParticleSize", 8);
-    real("finishParticleSize", 2);
-    real("startColorAlpha", 1);
-    real("startColorRed", 1);
-    real("finishColorAlpha", 0);
-    real("blendFuncSource", 1);
-    real("blendFuncDestination", 771);
-    s += "<key>textureFileName</key><string>spark.png</string>\n</dict></plist>\n";
-    return s;
-}
 
 class KitParticles : public Headless {
 protected:
@@ -52,9 +29,9 @@ protected:
         Headless::SetUp();
         assets = std::make_unique<FixtureAssets>();
         assets->writePicture("spark.png", 8, 8);
-        assets->writeText("PhaseCompleteParticle.plist", burstPlist(0.2f));
-        assets->writeText("ToolCompleteParticle.plist", burstPlist(0.2f));
-        assets->writeText("Steam.plist", burstPlist(-1.f));
+        assets->writeText("PhaseCompleteParticle.plist", testsupport::emitterPlist(0.2, "spark.png"));
+        assets->writeText("ToolCompleteParticle.plist", testsupport::emitterPlist(0.2, "spark.png"));
+        assets->writeText("Steam.plist", testsupport::emitterPlist(-1, "spark.png"));
         scene = Scene::create();
         level = Layer::create();
         scene->addChild(level);

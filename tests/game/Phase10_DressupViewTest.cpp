@@ -30,11 +30,7 @@ constexpr int kLift = 132;  // the tall-screen offset
 
 class Phase10Test : public DressupTest {
 protected:
-    static bool exitPopupOpen(SettingPanel* panel) {
-        for (engine::Node* n : panel->getChildren())
-            if (dynamic_cast<ExitPopUp*>(n)) return true;
-        return false;
-    }
+    static bool exitPopupOpen(SettingPanel* panel) { return testsupport::exitPopupIn(panel) != nullptr; }
     static std::string wornPicture(int c, int i) { return "Phs10_Char_UseItem" + std::to_string(c + 1) + "_" + std::to_string(i) + ".png"; }
 };
 

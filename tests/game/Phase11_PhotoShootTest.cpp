@@ -321,16 +321,8 @@ TEST_F(Phase11Test, FlashesTakeTurnsEveryTenthOfASecond) {
     ASSERT_NE(level, nullptr);
     Sprite* flash1 = level->getFlash(1);
     Sprite* flash2 = level->getFlash(2);
-    std::vector<double> flips;
-    bool was1 = flash1->isVisible();
-    for (int f = 0; f < 70; ++f) {
-        step(1);
-        ASSERT_NE(flash1->isVisible(), flash2->isVisible()) << "exactly one flash shows";
-        if (flash1->isVisible() != was1) flips.push_back(now());
-        was1 = flash1->isVisible();
-    }
-    ASSERT_GE(flips.size(), 10u);
-    for (size_t i = 1; i < flips.size(); ++i) EXPECT_NEAR(flips[i] - flips[i - 1], 0.1, kSlack);
+    expectFlashesTakeTurns(flash1, flash2, 70, 10);
+    if (HasFatalFailure()) return;
 
     // The popup cancels the flicker with whichever flash was shown.
     openPopup(level->getPanel());
@@ -468,21 +460,11 @@ TEST_F(Phase11Test, AfterTheExitPopupTheSchedulesStayStoppedAndPlayGoesOn) {
     SettingPanel* panel = level->getPanel();
     tapNode(panel->getMenuButton());
     ExitPopUp* popup = nullptr;
-    ASSERT_GE(waitFor([&] {
-                  for (engine::Node* child : panel->getChildren())
-                      if ((popup = dynamic_cast<ExitPopUp*>(child))) return true;
-                  return false;
-              }, 1.0),
-              0.0);
+    ASSERT_GE(waitFor([&] { return (popup = testsupport::exitPopupIn(panel)) != nullptr; }, 1.0), 0.0);
     EXPECT_EQ(playing(kCheer), 0u);
     advance(0.5);
     tapNode(popup->getNoButton());
-    ASSERT_GE(waitFor([panel] {
-                  for (engine::Node* child : panel->getChildren())
-                      if (dynamic_cast<ExitPopUp*>(child)) return false;
-                  return true;
-              }, 2.0),
-              0.0);
+    ASSERT_GE(waitFor([panel] { return testsupport::exitPopupIn(panel) == nullptr; }, 2.0), 0.0);
 
     const bool shown1 = level->getFlash(1)->isVisible();
     size_t m = mark();

@@ -54,12 +54,7 @@ protected:
         return level;
     }
     void tapObject(Level* level, int n) { tap(screen(level, Level::objectPosition(n))); }
-    size_t wrongVoices(size_t since) const {
-        const auto played = playedSince(since);
-        return static_cast<size_t>(std::count_if(played.begin(), played.end(), [](const std::string& f) {
-            return std::count(std::begin(kWrongVoices), std::end(kWrongVoices), f) > 0;
-        }));
-    }
+    size_t wrongVoices(size_t since) const { return playsOfAny(since, kWrongVoices); }
     /// Taps the purse and waits until its diary answers (3 s lock).
     void openPurse(Level* level) {
         tapObject(level, Level::kPurse);

@@ -20,10 +20,10 @@ constexpr const char* kWrongVoices[] = {"incorrect.mp3", "no.mp3",   "not that o
                                         "ops.mp3",       "play again.mp3", "that's wrong.mp3"};
 constexpr const char* kWellDone = "Well done you did a great job.mp3";
 
-class Phase13Test : public ChoresLevelTest {
+class Phase13Test : public ChoresPlayTest<Level> {
 protected:
     void SetUp() override {
-        ChoresLevelTest::SetUp();
+        ChoresPlayTest::SetUp();
         for (int k = 1; k <= Level::kObjectCount; ++k) {
             assets->writePicture(Level::floorPicture(k), 10, 10);
             assets->writePicture(Level::liftedPicture(k), 40, 40);
@@ -32,14 +32,6 @@ protected:
         }
     }
 
-    /// The level with its story skipped, 0.1 s into play.
-    Level* startInPlay() {
-        Level* level = startLevel<Level>();
-        if (!level) return nullptr;
-        skipStoryOnceStarted(level);
-        advance(0.1);
-        return level;
-    }
     /// Waits until every box has slid in and opened.
     void waitForOpenBoxes(Level* level) {
         ASSERT_GE(waitFor([level] { return level->getOpenBox(4)->getOpacity() == 255; }, 8.0), 0.0);
@@ -187,11 +179,7 @@ TEST_F(Phase13Test, WrongDropVoiceOnlyNearAnOpening) {
 
     const size_t m2 = mark();
     dragToBox(level, stray, 3);
-    const auto played = playedSince(m2);
-    const size_t voices = static_cast<size_t>(std::count_if(played.begin(), played.end(), [](const std::string& f) {
-        return std::count(std::begin(kWrongVoices), std::end(kWrongVoices), f) > 0;
-    }));
-    EXPECT_EQ(voices, 1u);
+    EXPECT_EQ(playsOfAny(m2, kWrongVoices), 1u);
     EXPECT_GE(audio->count(AudioCall::Kind::StopAllEffects), 1u);
 }
 

@@ -21,10 +21,10 @@ constexpr const char* kMakeoverPraise[] = {"amazing.mp3", "awesome.mp3", "beauti
 // The cupboard picture's size decides where its places stand in the level.
 constexpr int kCupboardW = 400, kCupboardH = 700;
 
-class Phase15Test : public ChoresLevelTest {
+class Phase15Test : public ChoresPlayTest<Level> {
 protected:
     void SetUp() override {
-        ChoresLevelTest::SetUp();
+        ChoresPlayTest::SetUp();
         assets->writePicture("Phs15_Cupboard_Part1.png", kCupboardW, kCupboardH);
         // Things are small, so no two of them overlap where they lie.
         for (const char* p : {"Phs15_Makeup_Item1_2.png", "Phs15_Makeup_Item2_1.png", "Phs15_Makeup_Item3_2.png",
@@ -35,13 +35,6 @@ protected:
             assets->writePicture(p, 20, 20);
     }
 
-    Level* startInPlay() {
-        Level* level = startLevel<Level>();
-        if (!level) return nullptr;
-        skipStoryOnceStarted(level);
-        advance(0.1);
-        return level;
-    }
     /// Where the finger stands so the held thing stands at p (the thing rides 80 above it).
     static Vec2 fingerFor(const Vec2& p) { return p - Vec2(0, Level::kLiftAbove); }
     /// Thing n dragged to `to` (where the thing itself should stand) and let go.
@@ -49,12 +42,6 @@ protected:
         dragInLevel(level, Level::homeOf(n), fingerFor(to), 4, lift);
     }
     void putBack(Level* level, int n) { bring(level, n, level->targetOf(n)); }
-    size_t praises(size_t since) const {
-        const auto played = playedSince(since);
-        return static_cast<size_t>(std::count_if(played.begin(), played.end(), [](const std::string& f) {
-            return std::count(std::begin(kMakeoverPraise), std::end(kMakeoverPraise), f) > 0;
-        }));
-    }
 };
 
 // A thing is aimed at its place's position in the level; a dress 150 (13, 14) or 100 (15, 16) below
@@ -134,7 +121,7 @@ TEST_F(Phase15Test, PraiseAtItsCountsAndTheEndASecondAfterTheLast) {
         putBack(level, n);
         ASSERT_EQ(level->getPlacedCount(), n);
         const bool praised = std::find(praiseAfter.begin(), praiseAfter.end(), n) != praiseAfter.end();
-        EXPECT_EQ(praises(m), praised ? 1u : 0u);
+        EXPECT_EQ(playsOfAny(m, kMakeoverPraise), praised ? 1u : 0u);
     }
     size_t praiseLinesPlaying = 0;
     for (const char* f : kMakeoverPraise) praiseLinesPlaying += playingNow(f) ? 1 : 0;

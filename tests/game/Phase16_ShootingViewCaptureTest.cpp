@@ -14,8 +14,8 @@
 #include "engine/render/Image.h"
 #include "engine/scene/Scene.h"
 #include "menus/SettingPanel.h"
+#include "tests/game/GamePixelsFixture.h"
 #include "tests/game/ShootingViewFixture.h"
-#include "tests/support/Offscreen.h"
 
 using engine::Color4B;
 using engine::Vec2;
@@ -43,14 +43,10 @@ public:
     std::vector<float> seen;
 };
 
-class Phase16_ShootingViewCaptureTest : public testsupport::Offscreen {
+class Phase16_ShootingViewCaptureTest : public testsupport::GamePixels {
 protected:
     void SetUp() override {
-        Offscreen::SetUp();
-        resetGameGlobals();
-        isIphone5 = true;
-        I5_Width = 132;
-        assets = std::make_unique<testsupport::FixtureAssets>();
+        GamePixels::SetUp();
         writeStudioPictures(*assets);
         // Small poses, clear of the points the tests read.
         for (const std::string& pose : kPoseSkeletons) assets->writeSkeleton(pose, {{"Pose", 0.5f}});
@@ -66,19 +62,13 @@ protected:
     }
     void TearDown() override {
         studio = nullptr;
-        Offscreen::TearDown();
-        assets.reset();
-        resetGameGlobals();
+        GamePixels::TearDown();
     }
 
     engine::Scene* scene() const { return director()->getRunningScene(); }
     /// Where a point of the level layer lands in a capture (the layer drawn on its own).
     Vec2 inPicture(const Vec2& layerPoint) const {
         return scene()->convertToNodeSpace(studio->convertToWorldSpace(layerPoint));
-    }
-    /// A pixel of a saved picture at a capture point (y from the bottom).
-    static Color4B filePixel(const engine::Image& img, const Vec2& p) {
-        return img.getPixel(int(p.x), img.getHeight() - 1 - int(p.y));
     }
     /// Where a capture point shows on screen through the open photo popup's photo.
     Vec2 throughPhoto(const Vec2& picturePoint) const {
@@ -109,7 +99,6 @@ protected:
         advance(0.5);
     }
 
-    std::unique_ptr<testsupport::FixtureAssets> assets;
     Studio* studio = nullptr;
 };
 
@@ -141,17 +130,17 @@ TEST_F(Phase16_ShootingViewCaptureTest, ThePictureHoldsTheStudioUprightWithoutEq
     EXPECT_EQ(img.getWidth(), 768);
     EXPECT_EQ(img.getHeight(), 1024);
     for (const Vec2& p : {light1, light2}) {
-        const Color4B c = filePixel(img, inPicture(p));
+        const Color4B c = pixelAt(img, inPicture(p));
         EXPECT_TRUE(near(c, kBackgroundColour)) << "equipment at " << p.x << "," << p.y << ": " << str(c);
     }
     const Vec2 doneInPicture = inPicture(doneInLayer);
     ASSERT_LT(doneInPicture.y, 1024.f);
-    EXPECT_TRUE(near(filePixel(img, doneInPicture), kBackgroundColour)) << str(filePixel(img, doneInPicture));
+    EXPECT_TRUE(near(pixelAt(img, doneInPicture), kBackgroundColour)) << str(pixelAt(img, doneInPicture));
     const Vec2 backdrop = studio->getFrameBackdrop()->getPosition();
-    EXPECT_TRUE(near(filePixel(img, inPicture(backdrop)), backdropColour(1)));
+    EXPECT_TRUE(near(pixelAt(img, inPicture(backdrop)), backdropColour(1)));
     // Upright: the stage at the bottom is at the bottom of the picture.
     const Vec2 stage = studio->getStage()->getPosition();
-    EXPECT_TRUE(near(filePixel(img, inPicture(stage)), kStageColour)) << str(filePixel(img, inPicture(stage)));
+    EXPECT_TRUE(near(pixelAt(img, inPicture(stage)), kStageColour)) << str(pixelAt(img, inPicture(stage)));
 }
 
 TEST_F(Phase16_ShootingViewCaptureTest, ASecondCaptureShowsTheSecondPictureThroughThePhoto) {

@@ -375,18 +375,8 @@ TEST_F(Phase17Test, WithTheAwardTheStarPicksOnlyAwardAnimations) {
 TEST_F(Phase17Test, FlashesFlickerAndRaysSwingAndGlowsFlare) {
     Level* level = start();
     ASSERT_NE(level, nullptr);
-    Sprite* flash1 = level->getFlash(1);
-    Sprite* flash2 = level->getFlash(2);
-    std::vector<double> flips;
-    bool was1 = flash1->isVisible();
-    for (int f = 0; f < 40; ++f) {
-        step(1);
-        ASSERT_NE(flash1->isVisible(), flash2->isVisible());
-        if (flash1->isVisible() != was1) flips.push_back(now());
-        was1 = flash1->isVisible();
-    }
-    ASSERT_GE(flips.size(), 5u);
-    for (size_t i = 1; i < flips.size(); ++i) EXPECT_NEAR(flips[i] - flips[i - 1], 0.1, kSlack);
+    expectFlashesTakeTurns(level->getFlash(1), level->getFlash(2), 40, 5);
+    if (HasFatalFailure()) return;
 
     // Each ray swings to -10 degrees over 2 to 3 s, then back to 5 over 2.5 to 3.5 s.
     std::vector<double> leftAt(Level::kRayCount, -1.0);
@@ -465,23 +455,13 @@ TEST_F(Phase17Test, AfterTheExitPopupTheStageStaysStillAndTheShowGoesOn) {
     advance(0.5);  // the announcement runs
     tapNode(panel->getMenuButton());
     ExitPopUp* popup = nullptr;
-    ASSERT_GE(waitFor([&] {
-                  for (engine::Node* child : panel->getChildren())
-                      if ((popup = dynamic_cast<ExitPopUp*>(child))) return true;
-                  return false;
-              }, 1.0),
-              0.0);
+    ASSERT_GE(waitFor([&] { return (popup = testsupport::exitPopupIn(panel)) != nullptr; }, 1.0), 0.0);
     const int counter = level->getQuestionCounter();
     advance(3.0);
     EXPECT_EQ(level->getQuestionCounter(), counter) << "the exit popup pauses the show";
     EXPECT_FALSE(level->hasAward());
     tapNode(popup->getNoButton());
-    ASSERT_GE(waitFor([panel] {
-                  for (engine::Node* child : panel->getChildren())
-                      if (dynamic_cast<ExitPopUp*>(child)) return false;
-                  return true;
-              }, 2.0),
-              0.0);
+    ASSERT_GE(waitFor([panel] { return testsupport::exitPopupIn(panel) == nullptr; }, 2.0), 0.0);
 
     const bool shown1 = level->getFlash(1)->isVisible();
     ASSERT_GE(waitFor([level] { return level->hasAward(); }, 4.0), 0.0) << "the show goes on where it was";

@@ -32,11 +32,13 @@ constexpr Vec2 kPourFinger{150, 330};
 // A finger on the glass, and one inside the box around the hand at the girl.
 constexpr Vec2 kOnGlass{132, 200};
 constexpr Vec2 kAtGirl{170, 460};
+// From the skip of the story until the thinking popup is open.
+constexpr double kThinkingOpen = 1.0;
 
-class JuiceTest : public ChoresLevelTest {
+class JuiceTest : public ChoresPlayTest<Level> {
 protected:
     void SetUp() override {
-        ChoresLevelTest::SetUp();
+        ChoresPlayTest::SetUp();
         if (!withLevelFiles()) return;
         for (int i = 1; i <= Level::kItemCount; ++i) {
             assets->writePicture(formatShelf("Phase20_JuicePanelItems_%d.png", i), 200, 200);
@@ -66,14 +68,6 @@ protected:
         return s.replace(s.find("%d"), 2, std::to_string(i));
     }
 
-    /// The level with its story skipped, the thinking popup open.
-    Level* startInPlay() {
-        Level* level = startLevel<Level>();
-        if (!level) return nullptr;
-        skipStoryOnceStarted(level);
-        advance(1.0);
-        return level;
-    }
     /// A new serving with the request drawn from `kindDraw` (even fruit, odd juice) and
     /// `itemDraw` (mod 6, plus 1).
     void newServing(Level* level, uint32_t kindDraw, uint32_t itemDraw) {
@@ -113,11 +107,7 @@ protected:
         const engine::Slot* s = level->getGirl()->findSlot(slot);
         return s ? s->color.a : -1.f;
     }
-    size_t wrongVoices() const {
-        size_t n = 0;
-        for (const char* v : kWrongVoices) n += plays(v);
-        return n;
-    }
+    size_t wrongVoices() const { return playsOfAny(0, kWrongVoices); }
 };
 
 // The first request of a visit is a juice, its item from the first draw, on entry and after replay;
@@ -125,7 +115,7 @@ protected:
 TEST_F(JuiceTest, FirstRequestIsAJuiceLaterOnesFromTheDraws) {
     WhichLevel = 19;
     engine::scriptRandom32({5});
-    Level* level = startInPlay();
+    Level* level = startInPlay(kThinkingOpen);
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->getRequestKind(), Level::kJuice);
     EXPECT_EQ(level->getRequestItem(), 6);
@@ -164,7 +154,7 @@ TEST_F(JuiceTest, FirstRequestIsAJuiceLaterOnesFromTheDraws) {
 // The button of the shelf shown (opacity 150) ignores taps; the other swaps all six pictures after
 // 0.2 s and takes its turn.
 TEST_F(JuiceTest, OnlyTheOtherShelfButtonSwitches) {
-    Level* level = startInPlay();
+    Level* level = startInPlay(kThinkingOpen);
     ASSERT_NE(level, nullptr);
     const size_t buttons = plays(kButton);
     tapNode(level->getUpButton());
@@ -193,7 +183,7 @@ TEST_F(JuiceTest, OnlyTheOtherShelfButtonSwitches) {
 // item flies back in 0.2 s. The hint returns to the request 0.2 s later only when its shelf shows.
 TEST_F(JuiceTest, TheRightNumberFromTheWrongShelfIsWrong) {
     engine::scriptRandom32({1});
-    Level* level = startInPlay();  // juice 2
+    Level* level = startInPlay(kThinkingOpen);  // juice 2
     ASSERT_NE(level, nullptr);
     ASSERT_EQ(level->getRequestItem(), 2);
     showShelf(level, Level::kFruit);
@@ -244,7 +234,7 @@ TEST_F(JuiceTest, PouringTheRightItemFillsTheGlass) {
                           {0, Level::kFruit, {371, 410}, {150, 392}, "Phase20_FruitImg_3.png"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        Level* level = startInPlay();
+        Level* level = startInPlay(kThinkingOpen);
         ASSERT_NE(level, nullptr);
         audio->clearCalls();
         newServing(level, c.kindDraw, 2);  // item 3
@@ -293,7 +283,7 @@ TEST_F(JuiceTest, PouringTheRightItemFillsTheGlass) {
 // 160 x 200 box around the hand at the girl sends it back in 0.2 s and restarts the carry demo; a
 // finger inside reaches her: "thank you", the small glass beside her, the hand at the serving place.
 TEST_F(JuiceTest, CarryingTheGlassToTheGirl) {
-    Level* level = startInPlay();
+    Level* level = startInPlay(kThinkingOpen);
     ASSERT_NE(level, nullptr);
     dragInLevel(level, kOnGlass, kAtGirl);
     EXPECT_EQ(level->getGlassState(), Level::kOnCounter);
@@ -346,7 +336,7 @@ TEST_F(JuiceTest, CarryingTheGlassToTheGirl) {
 // are while the item flies back after pouring and during the 0.2 s before the hint returns.
 TEST_F(JuiceTest, ServingAndTheNextServingWithTouchesRefusedMeanwhile) {
     engine::scriptRandom32({3});  // juice 4
-    Level* level = startInPlay();
+    Level* level = startInPlay(kThinkingOpen);
     ASSERT_NE(level, nullptr);
     const size_t buttons = plays(kButton);
 
@@ -407,7 +397,7 @@ TEST_F(JuiceTest, ServingAndTheNextServingWithTouchesRefusedMeanwhile) {
 // The servings never end the level; the menu and the popup cancel the girl's picker until the next
 // serving, while a serving already under way still builds the next one (also behind the popup).
 TEST_F(JuiceTest, NoCompletionAndThePickerStopsUnderMenuAndPopup) {
-    Level* level = startInPlay();
+    Level* level = startInPlay(kThinkingOpen);
     ASSERT_NE(level, nullptr);
     serveOnce(level);
     serveOnce(level);
@@ -442,7 +432,7 @@ TEST_F(JuiceTest, NoCompletionAndThePickerStopsUnderMenuAndPopup) {
 // The picker waits until the girl's animation on track 0 has run through, then queues entry k of
 // the list for a draw k - 1 up to 13 and "Idle" or "Idle_EB" (odd or even second draw) beyond.
 TEST_F(JuiceTest, TheIdlePickerTakesTheListOrIdle) {
-    Level* level = startInPlay();
+    Level* level = startInPlay(kThinkingOpen);
     ASSERT_NE(level, nullptr);
     engine::SkeletonNode* girl = level->getGirl();
     struct Case {

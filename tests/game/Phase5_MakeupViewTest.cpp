@@ -571,12 +571,7 @@ TEST_F(Phase5Test, MenuThenNoDuringALockLeavesTheLevelPlayable) {
     ASSERT_TRUE(level->isInputLocked());
     tapNode(panel->getMenuButton());
     ExitPopUp* popup = nullptr;
-    ASSERT_GE(waitFor([&] {
-                  for (engine::Node* n : panel->getChildren())
-                      if ((popup = dynamic_cast<ExitPopUp*>(n))) return true;
-                  return false;
-              }, 1.0),
-              0.0);
+    ASSERT_GE(waitFor([&] { return (popup = testsupport::exitPopupIn(panel)) != nullptr; }, 1.0), 0.0);
     advance(1.0);
     tapNode(popup->getNoButton());
     ASSERT_GE(waitFor([&] { return !level->isInputLocked(); }, 2.0), 0.0);

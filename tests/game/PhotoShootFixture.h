@@ -1,7 +1,8 @@
 #pragma once
 // Shared pieces of the photo-shoot level tests: the level fixture with a story character and
 // pose skeletons of known animation lengths, and helpers to tap skeletons where they show,
-// read which sounds play and which stops were asked for, and watch glows flare.
+// read which sounds play and which stops were asked for, and watch flashes take turns and glows
+// flare.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -88,6 +89,22 @@ protected:
         for (size_t i = mark; i < calls.size(); ++i)
             if (calls[i].kind == engine::AudioCall::Kind::StopEffect && calls[i].id == id) return true;
         return false;
+    }
+
+    // --- flashes ------------------------------------------------------------------------------
+    /// Steps `frames` frames watching two flashes take turns: exactly one shows at every frame,
+    /// at least `minFlips` turns come, each a tenth of a second after the one before.
+    void expectFlashesTakeTurns(const engine::Node* flash1, const engine::Node* flash2, int frames, size_t minFlips) {
+        std::vector<double> flips;
+        bool was1 = flash1->isVisible();
+        for (int f = 0; f < frames; ++f) {
+            step(1);
+            ASSERT_NE(flash1->isVisible(), flash2->isVisible()) << "exactly one flash shows";
+            if (flash1->isVisible() != was1) flips.push_back(now());
+            was1 = flash1->isVisible();
+        }
+        ASSERT_GE(flips.size(), minFlips);
+        for (size_t i = 1; i < flips.size(); ++i) EXPECT_NEAR(flips[i] - flips[i - 1], 0.1, kSlack);
     }
 
     // --- flares ------------------------------------------------------------------------------

@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 
 #include "engine/base/Random.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "levels/photo/Phase16_ShootingItems.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/ParticleFiles.h"
 
 namespace photo {
 
@@ -81,25 +81,9 @@ public:
         assets->writePicture("Phase16_DummyImg.png", 30, 30);
         // Bursts that really emit (a short one) and a trail that runs until it is stopped.
         assets->writePicture("spark.png", 8, 8);
-        assets->writeText("ToolCompleteParticle.plist", emitter(0.3));
-        assets->writeText("PhaseCompleteParticle.plist", emitter(0.3));
-        assets->writeText("WhiteWire.plist", emitter(-1));
-    }
-
-    /// A small emitter definition of that duration (-1: until stopped).
-    static std::string emitter(double duration) {
-        std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n";
-        auto real = [&s](const char* key, double v) {
-            s += "<key>" + std::string(key) + "</key><real>" + std::to_string(v) + "</real>\n";
-        };
-        for (auto [key, v] : {std::pair{"maxParticles", 20.0}, {"duration", duration}, {"emitterType", 0.0},
-                              {"particleLifespan", 0.3}, {"speed", 100.0}, {"angle", 90.0}, {"angleVariance", 30.0},
-                              {"startParticleSize", 8.0}, {"finishParticleSize", 2.0}, {"startColorAlpha", 1.0},
-                              {"startColorRed", 1.0}, {"finishColorAlpha", 0.0}, {"blendFuncSource", 1.0},
-                              {"blendFuncDestination", 771.0}})
-            real(key, v);
-        s += "<key>textureFileName</key><string>spark.png</string>\n</dict></plist>\n";
-        return s;
+        assets->writeText("ToolCompleteParticle.plist", testsupport::emitterPlist(0.3, "spark.png"));
+        assets->writeText("PhaseCompleteParticle.plist", testsupport::emitterPlist(0.3, "spark.png"));
+        assets->writeText("WhiteWire.plist", testsupport::emitterPlist(-1, "spark.png"));
     }
 
     /// The name with its '%' replaced by n.

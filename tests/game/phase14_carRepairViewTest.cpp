@@ -30,23 +30,8 @@ constexpr const char* kPraise[] = {"amazing.mp3",  "awesome.mp3", "welldone.mp3"
 Vec2 rectCentre(const engine::Rect& r) { return Vec2(r.getMidX(), r.getMidY()); }
 bool near(const Vec2& a, const Vec2& b) { return a.distance(b) < 0.01f; }
 
-class Phase14Test : public ChoresLevelTest {
+class Phase14Test : public ChoresPlayTest<Level> {
 protected:
-    Level* startInPlay() {
-        Level* level = startLevel<Level>();
-        if (!level) return nullptr;
-        skipStoryOnceStarted(level);
-        advance(0.1);
-        return level;
-    }
-
-    size_t praises(size_t since) const {
-        const auto played = playedSince(since);
-        return static_cast<size_t>(std::count_if(played.begin(), played.end(), [](const std::string& f) {
-            return std::count(std::begin(kPraise), std::end(kPraise), f) > 0;
-        }));
-    }
-
     // --- the player's steps -------------------------------------------------------------------
     /// Where the finger must stand for tool t to meet its target (read from the level's tables).
     static Vec2 fingerOnTarget(const Level* level, int t) {
@@ -151,24 +136,10 @@ protected:
         ASSERT_TRUE(panel->getMenuButton()->isVisible());
         tapNode(panel->getMenuButton());
         ExitPopUp* popup = nullptr;
-        ASSERT_GE(waitFor(
-                      [&] {
-                          for (engine::Node* n : panel->getChildren())
-                              if ((popup = dynamic_cast<ExitPopUp*>(n))) return true;
-                          return false;
-                      },
-                      1.0),
-                  0.0);
+        ASSERT_GE(waitFor([&] { return (popup = testsupport::exitPopupIn(panel)) != nullptr; }, 1.0), 0.0);
         advance(0.5);
         tapNode(popup->getNoButton());
-        ASSERT_GE(waitFor(
-                      [&] {
-                          for (engine::Node* n : panel->getChildren())
-                              if (dynamic_cast<ExitPopUp*>(n)) return false;
-                          return true;
-                      },
-                      2.0),
-                  0.0);
+        ASSERT_GE(waitFor([panel] { return testsupport::exitPopupIn(panel) == nullptr; }, 2.0), 0.0);
         step(2);
     }
 };
@@ -203,7 +174,7 @@ TEST_F(Phase14Test, ToolsStayLockedUntilThePropRodAndTheBonnetHasItsGate) {
     const size_t before = mark();
     tapNode(level->getCarPart(Level::kPropRodPart));
     EXPECT_EQ(level->getCarPart(Level::kPropRodPart)->getTag(), Level::kUsedTag);
-    EXPECT_EQ(praises(before), 1u);
+    EXPECT_EQ(playsOfAny(before, kPraise), 1u);
     EXPECT_EQ(opacities(level),
               (std::vector<uint8_t>{Level::kEnabled, Level::kLocked, Level::kLocked, Level::kLocked, Level::kLocked}));
 }
@@ -304,14 +275,14 @@ TEST_F(Phase14Test, ScrewBoardSnapsUndoesLocksAndKeepsItsProgress) {
     advance(0.2);
     EXPECT_TRUE(level->getTouchListener()->isEnabled());
     EXPECT_EQ(plays("screw driver.mp3"), 1u);
-    EXPECT_EQ(praises(before), 1u) << "screw 2 is praised";
+    EXPECT_EQ(playsOfAny(before, kPraise), 1u) << "screw 2 is praised";
     EXPECT_FALSE(level->getScrew(2)->isVisible());
     EXPECT_EQ(level->getFallingScrew(2)->getPosition(), Level::traySlotOf(2));
     EXPECT_EQ(level->getScrewdriver()->getPosition(), Level::kScrewdriverHome);
 
     before = mark();
     unscrew(level, 1);
-    EXPECT_EQ(praises(before), 0u) << "screw 1 is not";
+    EXPECT_EQ(playsOfAny(before, kPraise), 0u) << "screw 1 is not";
 
     // Closed and reopened: the two undone screws stay out.
     tapNode(level->getScrewClose());
@@ -327,7 +298,7 @@ TEST_F(Phase14Test, ScrewBoardSnapsUndoesLocksAndKeepsItsProgress) {
     before = mark();
     unscrew(level, 4);
     unscrew(level, 3);
-    EXPECT_EQ(praises(before), 1u);
+    EXPECT_EQ(playsOfAny(before, kPraise), 1u);
     EXPECT_EQ(level->getBoardStep(), Level::kScrewsOut);
     EXPECT_FALSE(level->getScrewdriver()->isVisible());
     tapNode(level->getBatteryCover());
@@ -363,12 +334,12 @@ TEST_F(Phase14Test, WireBoardJoinsTheWirePickedAndTheSixthClosesTheBonnet) {
     size_t before = mark();
     for (int n = 6; n >= 1; --n) {
         SCOPED_TRACE(n);
-        const size_t praisesBefore = praises(before);
+        const size_t praisesBefore = playsOfAny(before, kPraise);
         joinWire(level, n);
         EXPECT_TRUE(level->getFixedWire(n)->isVisible());
         EXPECT_FALSE(level->getCutWire(7 - n)->isVisible());
         EXPECT_FALSE(playingNow("wire tap.mp3"));
-        EXPECT_EQ(praises(before) - praisesBefore, n % 2 == 0 ? 1u : 0u);
+        EXPECT_EQ(playsOfAny(before, kPraise) - praisesBefore, n % 2 == 0 ? 1u : 0u);
         if (n == 5) {
             EXPECT_TRUE(level->getJoint(2)->isVisible());
         }

@@ -25,6 +25,7 @@
 #include "engine_additions/SceneScaleRule.h"
 #include "engine_additions/SkeletonDataCache.h"
 #include "kit/ParticleSetup.h"
+#include "menus/ExitPopUp.h"
 #include "menus/LevelScreen.h"
 #include "menus/PhaseLayer.h"
 #include "menus/SettingPanel.h"
@@ -77,6 +78,13 @@ protected:
     /// The asset folder of the test: the only entry of the search path.
     std::unique_ptr<TempDir> assetsDir;
 };
+
+/// The exit popup among a node's children (a panel's, a level's), or null.
+inline ExitPopUp* exitPopupIn(const engine::Node* node) {
+    for (engine::Node* child : node->getChildren())
+        if (auto* popup = dynamic_cast<ExitPopUp*>(child)) return popup;
+    return nullptr;
+}
 
 /// How far a timed event may drift from its computed time in level tests (actions add no time
 /// on their first step, timers skip the tick they start in).
@@ -167,6 +175,16 @@ protected:
         runScene(Level::createScene());
         Level* level = running<Level>();
         EXPECT_NE(level, nullptr);
+        return level;
+    }
+    /// A new scene of the level class with its story skipped as soon as it starts, and one
+    /// frame more; its level layer.
+    template <class Level>
+    Level* startLevelSkippingStory() {
+        Level* level = startLevel<Level>();
+        if (!level) return nullptr;
+        skipStoryOnceStarted(level);
+        step(1);
         return level;
     }
     /// Waits for the story to start, then skips it as the panel's skip button does.
