@@ -10,6 +10,7 @@
 #include <new>
 
 #include "bench/CountingAllocator.h"
+#include "bench/HeadlessDirector.h"
 #include "engine/actions/Actions.h"
 #include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
@@ -28,12 +29,7 @@ constexpr float kStep = 1.0f / 60.0f;
 
 /// A fresh headless director running an empty scene of the design size.
 Scene* startHeadless() {
-    Director::reset();
-    Director* d = Director::getInstance();
-    GLView* view = GLView::createHeadless(Size(768, 1024), "bench");
-    view->setDesignResolutionSize(768, 1024, ResolutionPolicy::EXACT_FIT);
-    d->setOpenGLView(view);
-    d->setFixedStep(true);
+    Director* d = bench::startHeadlessDirector();
     Scene* scene = Scene::create();
     d->runWithScene(scene);
     d->mainLoop(kStep);

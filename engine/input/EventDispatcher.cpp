@@ -1,6 +1,7 @@
 #include "engine/input/EventDispatcher.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -11,17 +12,53 @@
 #include "engine/scheduler/Scheduler.h"
 
 namespace engine {
-namespace {
 
-RefPtr<Touch> newTouch(int id, const Vec2& location) {
-    Touch* raw = new Touch();
-    RefPtr<Touch> t(raw);
-    raw->release();
-    t->setTouchInfo(id, location);
-    return t;
-}
+// A vector borrowed from a pool for the length of one delivery.
+template <class T>
+class EventDispatcher::Scratch {
+public:
+    explicit Scratch(ScratchPool<T>& pool) : _pool(pool), v(pool.take()) {}
+    ~Scratch() { _pool.give(v); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
 
-}  // namespace
+private:
+    ScratchPool<T>& _pool;
+
+public:
+    std::vector<T> v;
+};
+
+// The ordered listeners of one type for one event: the kept list when it is current, else (only
+// while an outer delivery still goes through a stale kept list) a list of its own.
+class EventDispatcher::OrderedListeners {
+public:
+    OrderedListeners(EventDispatcher& d, EventListener::Type type) : _d(d), _cache(d.cacheFor(type)) {
+        if (!_d.cacheCurrent(_cache)) {
+            if (_cache.users > 0) {
+                _d.buildOrder(type, _own);
+                _list = &_own;
+                return;
+            }
+            _d.buildOrder(type, _cache.list);
+            _d.keyCache(_cache);
+        }
+        ++_cache.users;
+        _list = &_cache.list;
+    }
+    ~OrderedListeners() {
+        if (_list == &_cache.list) --_cache.users;
+    }
+    OrderedListeners(const OrderedListeners&) = delete;
+    OrderedListeners& operator=(const OrderedListeners&) = delete;
+    const OrderList& get() const { return *_list; }
+
+private:
+    EventDispatcher& _d;
+    OrderCache& _cache;
+    OrderList _own;
+    const OrderList* _list = nullptr;
+};
 
 EventDispatcher::EventDispatcher() = default;
 
@@ -88,10 +125,12 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
 void EventDispatcher::addListener(EventListener* listener) {
     listener->_registered = true;
     listener->_order = ++_nextOrder;
-    if (isDispatching())
+    if (isDispatching()) {
         _toAdd.emplace_back(listener);
-    else
+    } else {
         _listeners.emplace_back(listener);
+        listenersChanged();
+    }
 }
 
 void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
@@ -102,6 +141,7 @@ void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
         return;
     }
     listener->_fixedPriority = fixedPriority;
+    listenersChanged();
 }
 
 void EventDispatcher::detach(EventListener* listener) {
@@ -114,6 +154,7 @@ void EventDispatcher::detach(EventListener* listener) {
     }
     listener->_node = nullptr;
     listener->forgetState();
+    listenersChanged();
     auto same = [listener](const RefPtr<EventListener>& l) { return l.get() == listener; };
     auto pending = std::find_if(_toAdd.begin(), _toAdd.end(), same);
     if (pending != _toAdd.end()) {
@@ -186,70 +227,112 @@ void EventDispatcher::afterDispatch() {
     _listeners = std::move(keep);
     _toAdd.clear();
     _needsPurge = false;
+    listenersChanged();
     // `dead` goes last: a listener's destruction may come back here.
 }
 
 // --- order -------------------------------------------------------------------------------------
 
-void EventDispatcher::collectDrawOrder(Node* node, std::vector<Node*>& out) const {
+EventDispatcher::OrderCache& EventDispatcher::cacheFor(EventListener::Type type) {
+    switch (type) {
+        case EventListener::Type::TOUCH_ONE_BY_ONE: return _orderCaches[0];
+        case EventListener::Type::TOUCH_ALL_AT_ONCE: return _orderCaches[1];
+        case EventListener::Type::KEYBOARD: break;
+    }
+    return _orderCaches[2];
+}
+
+// The order depends on the listeners, the draw order of every node, the running scene and,
+// while a transition runs, its two scenes and which of them is drawn on top.
+bool EventDispatcher::cacheCurrent(const OrderCache& c) const {
+    if (!c.valid || c.listenerRevision != _listenerRevision || c.drawRevision != Node::drawOrderRevision())
+        return false;
+    const Scene* running = Director::getInstance()->getRunningScene();
+    if (c.running != running) return false;
+    const auto* t = dynamic_cast<const TransitionScene*>(running);
+    if (!t) return true;
+    return c.inScene == t->getInScene() && c.outScene == t->getOutScene() && c.inOnTop == t->isInSceneOnTop();
+}
+
+void EventDispatcher::keyCache(OrderCache& c) const {
+    c.valid = true;
+    c.listenerRevision = _listenerRevision;
+    c.drawRevision = Node::drawOrderRevision();
+    c.running = Director::getInstance()->getRunningScene();
+    const auto* t = dynamic_cast<const TransitionScene*>(c.running);
+    c.inScene = t ? t->getInScene() : nullptr;
+    c.outScene = t ? t->getOutScene() : nullptr;
+    c.inOnTop = t && t->isInSceneOnTop();
+}
+
+void EventDispatcher::collectDrawOrder(Node* node) const {
     node->sortAllChildren();
     const std::vector<Node*>& children = node->getChildren();
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collectDrawOrder(children[i], out);
-    if (_perNode.count(node)) out.push_back(node);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collectDrawOrder(children[i]);
+    if (_perNode.count(node)) _drawOrder.push_back(node);
     // A transition draws its two scenes in place of itself.
     if (auto* t = dynamic_cast<TransitionScene*>(node)) {
         Scene* first = t->isInSceneOnTop() ? t->getOutScene() : t->getInScene();
         Scene* second = t->isInSceneOnTop() ? t->getInScene() : t->getOutScene();
-        if (first && first != node) collectDrawOrder(first, out);
-        if (second && second != node) collectDrawOrder(second, out);
+        if (first && first != node) collectDrawOrder(first);
+        if (second && second != node) collectDrawOrder(second);
     }
-    for (; i < children.size(); ++i) collectDrawOrder(children[i], out);
+    for (; i < children.size(); ++i) collectDrawOrder(children[i]);
 }
 
-std::unordered_map<const Node*, size_t> EventDispatcher::drawRanks() const {
-    std::vector<Node*> order;
-    if (Scene* root = Director::getInstance()->getRunningScene()) collectDrawOrder(root, order);
-    // Global z sorts before the tree order; equal global z keeps the draw order.
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Node* a, const Node* b) {
-                         return a->getEffectiveGlobalZOrder() < b->getEffectiveGlobalZOrder();
-                     });
-    std::unordered_map<const Node*, size_t> ranks;
-    for (size_t i = 0; i < order.size(); ++i) ranks[order[i]] = i;
-    return ranks;
-}
-
-EventDispatcher::ListenerList EventDispatcher::orderedListeners(EventListener::Type type) {
-    ListenerList below, graph, above;
-    for (auto& l : _listeners) {
-        if (!l->_registered || l->_type != type) continue;
-        if (l->_node)
-            graph.push_back(l);
-        else
-            (l->_fixedPriority < 0 ? below : above).push_back(l);
-    }
-    auto byFixed = [](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b) {
+void EventDispatcher::buildOrder(EventListener::Type type, OrderList& out) {
+    out.clear();
+    auto byFixed = [](const EventListener* a, const EventListener* b) {
         if (a->_fixedPriority != b->_fixedPriority) return a->_fixedPriority < b->_fixedPriority;
         return a->_order < b->_order;
     };
-    std::sort(below.begin(), below.end(), byFixed);
-    std::sort(above.begin(), above.end(), byFixed);
-    if (!graph.empty()) {
-        auto ranks = drawRanks();
-        graph.erase(std::remove_if(graph.begin(), graph.end(),
-                                   [&](const RefPtr<EventListener>& l) { return !ranks.count(l->_node); }),
-                    graph.end());
-        std::sort(graph.begin(), graph.end(), [&](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b) {
-            size_t ra = ranks[a->_node], rb = ranks[b->_node];
-            if (ra != rb) return ra > rb;  // drawn last, asked first
-            return a->_order < b->_order;
+    auto fixedPart = [&](bool below) {
+        const size_t from = out.size();
+        for (auto& l : _listeners)
+            if (l->_registered && l->_type == type && !l->_node && (l->_fixedPriority < 0) == below)
+                out.push_back(l.get());
+        std::sort(out.begin() + std::ptrdiff_t(from), out.end(), byFixed);
+    };
+    fixedPart(true);
+
+    _graph.clear();
+    for (auto& l : _listeners)
+        if (l->_registered && l->_type == type && l->_node) _graph.push_back(l.get());
+    if (!_graph.empty()) {
+        // Rank of every node with listeners in the running scene's draw order (higher = drawn
+        // later). Global z sorts before the tree order; equal global z keeps the draw order.
+        _drawOrder.clear();
+        if (Scene* root = Director::getInstance()->getRunningScene()) collectDrawOrder(root);
+        _byGlobalZ.clear();
+        for (size_t i = 0; i < _drawOrder.size(); ++i)
+            _byGlobalZ.emplace_back(_drawOrder[i]->getEffectiveGlobalZOrder(), i);
+        std::sort(_byGlobalZ.begin(), _byGlobalZ.end());
+        _ranks.clear();
+        for (size_t r = 0; r < _byGlobalZ.size(); ++r) _ranks.emplace_back(_drawOrder[_byGlobalZ[r].second], r);
+        std::sort(_ranks.begin(), _ranks.end());
+        // A node met twice takes its later place.
+        auto rankOf = [this](const Node* n, size_t* rank) {
+            auto it = std::upper_bound(_ranks.begin(), _ranks.end(), std::make_pair(n, SIZE_MAX));
+            if (it == _ranks.begin() || (it - 1)->first != n) return false;
+            *rank = (it - 1)->second;
+            return true;
+        };
+        // Listeners of nodes outside the running tree get nothing.
+        _graphKeys.clear();
+        for (size_t i = 0; i < _graph.size(); ++i) {
+            size_t rank = 0;
+            if (rankOf(_graph[i]->_node, &rank)) _graphKeys.emplace_back(rank, i);
+        }
+        // Drawn last, asked first; listeners of one node in order of addition.
+        std::sort(_graphKeys.begin(), _graphKeys.end(), [this](const auto& a, const auto& b) {
+            if (a.first != b.first) return a.first > b.first;
+            return _graph[a.second]->_order < _graph[b.second]->_order;
         });
+        for (const auto& k : _graphKeys) out.push_back(_graph[k.second]);
+        _graph.clear();
     }
-    ListenerList all = std::move(below);
-    all.insert(all.end(), graph.begin(), graph.end());
-    all.insert(all.end(), above.begin(), above.end());
-    return all;
+    fixedPart(false);
 }
 
 // --- dispatch ----------------------------------------------------------------------------------
@@ -269,16 +352,21 @@ void EventDispatcher::dispatchEvent(Event* event) {
 void EventDispatcher::dispatchTouch(EventTouch& event) {
     using Code = EventTouch::EventCode;
     const Code code = event.getEventCode();
-    ListenerList oneByOne = orderedListeners(EventListener::Type::TOUCH_ONE_BY_ONE);
-    ListenerList allAtOnce = orderedListeners(EventListener::Type::TOUCH_ALL_AT_ONCE);
+    OrderedListeners oneByOneOrder(*this, EventListener::Type::TOUCH_ONE_BY_ONE);
+    OrderedListeners allAtOnceOrder(*this, EventListener::Type::TOUCH_ALL_AT_ONCE);
+    const OrderList& oneByOne = oneByOneOrder.get();
+    const OrderList& allAtOnce = allAtOnceOrder.get();
     if (oneByOne.empty() && allAtOnce.empty()) return;
-    const std::vector<Touch*> touches = event.getTouches();
-    std::vector<RefPtr<Touch>> hold(touches.begin(), touches.end());
-    std::vector<Touch*> remaining = touches;
+    // The touches live through the delivery even if a handler lifts their finger.
+    Scratch<RefPtr<Touch>> hold(_heldLists);
+    hold.v.assign(event.getTouches().begin(), event.getTouches().end());
+    Scratch<Touch*> remaining(_touchLists);
+    remaining.v.assign(event.getTouches().begin(), event.getTouches().end());
 
-    for (Touch* touch : touches) {
-        for (auto& ref : oneByOne) {
-            auto* l = static_cast<EventListenerTouchOneByOne*>(ref.get());
+    for (const RefPtr<Touch>& held : hold.v) {
+        Touch* touch = held.get();
+        for (EventListener* ref : oneByOne) {
+            auto* l = static_cast<EventListenerTouchOneByOne*>(ref);
             if (!isLive(l)) continue;
             event.setCurrentTarget(l->_node);
             bool claimed = false;
@@ -286,10 +374,7 @@ void EventDispatcher::dispatchTouch(EventTouch& event) {
                 case Code::BEGAN:
                     if (l->onTouchBegan) {
                         claimed = l->onTouchBegan(touch, &event);
-                        if (claimed && l->_registered && l->_enabled) {
-                            l->claim(touch);
-                            if (_taken) _taken->push_back(touch);
-                        }
+                        if (claimed && l->_registered && l->_enabled) l->_claimed.add(touch);
                     }
                     break;
                 case Code::MOVED:
@@ -299,13 +384,13 @@ void EventDispatcher::dispatchTouch(EventTouch& event) {
                     }
                     break;
                 case Code::ENDED:
-                    if (l->release(touch)) {
+                    if (l->_claimed.remove(touch)) {
                         claimed = true;
                         if (l->onTouchEnded) l->onTouchEnded(touch, &event);
                     }
                     break;
                 case Code::CANCELLED:
-                    if (l->release(touch)) {
+                    if (l->_claimed.remove(touch)) {
                         claimed = true;
                         if (l->onTouchCancelled) l->onTouchCancelled(touch, &event);
                     }
@@ -313,19 +398,37 @@ void EventDispatcher::dispatchTouch(EventTouch& event) {
             }
             if (event.isStopped()) return;
             if (claimed && l->_registered && l->_swallowTouches) {
-                remaining.erase(std::remove(remaining.begin(), remaining.end(), touch), remaining.end());
+                remaining.v.erase(std::remove(remaining.v.begin(), remaining.v.end(), touch), remaining.v.end());
                 break;
             }
         }
     }
 
-    if (remaining.empty()) return;
-    for (auto& ref : allAtOnce) {
-        auto* l = static_cast<EventListenerTouchAllAtOnce*>(ref.get());
+    if (remaining.v.empty()) return;
+    // A listener gets, of the touches left, the ones it saw begin (a began: all of them).
+    Scratch<Touch*> mine(_touchLists);
+    for (EventListener* ref : allAtOnce) {
+        auto* l = static_cast<EventListenerTouchAllAtOnce*>(ref);
         if (!isLive(l)) continue;
+        mine.v.clear();
+        for (Touch* t : remaining.v) {
+            switch (code) {
+                case Code::BEGAN:
+                    // Offered to a live listener: its moves and end are due there, began handler or not.
+                    l->_seen.add(t);
+                    mine.v.push_back(t);
+                    break;
+                case Code::MOVED:
+                    if (l->hasSeen(t)) mine.v.push_back(t);
+                    break;
+                case Code::ENDED:
+                case Code::CANCELLED:
+                    if (l->_seen.remove(t)) mine.v.push_back(t);
+                    break;
+            }
+        }
+        if (mine.v.empty()) continue;
         event.setCurrentTarget(l->_node);
-        // Offered to a live all-at-once listener: its moves and end are due there, began handler or not.
-        if (code == Code::BEGAN && _taken) _taken->insert(_taken->end(), remaining.begin(), remaining.end());
         const EventListenerTouchAllAtOnce::Callback* cb = nullptr;
         switch (code) {
             case Code::BEGAN: cb = &l->onTouchesBegan; break;
@@ -335,16 +438,16 @@ void EventDispatcher::dispatchTouch(EventTouch& event) {
         }
         if (cb && *cb) {
             auto fn = *cb;  // the listener may change its callbacks inside
-            fn(remaining, &event);
+            fn(mine.v, &event);
         }
         if (event.isStopped()) return;
     }
 }
 
 void EventDispatcher::dispatchKeyboard(EventKeyboard& event) {
-    ListenerList keyboard = orderedListeners(EventListener::Type::KEYBOARD);
-    for (auto& ref : keyboard) {
-        auto* l = static_cast<EventListenerKeyboard*>(ref.get());
+    OrderedListeners order(*this, EventListener::Type::KEYBOARD);
+    for (EventListener* ref : order.get()) {
+        auto* l = static_cast<EventListenerKeyboard*>(ref);
         if (!isLive(l)) continue;
         event.setCurrentTarget(l->_node);
         auto fn = event.isPressed() ? l->onKeyPressed : l->onKeyReleased;
@@ -359,15 +462,71 @@ std::vector<EventDispatcher::Active>::iterator EventDispatcher::findActive(int i
     return std::find_if(_active.begin(), _active.end(), [id](const Active& a) { return a.id == id; });
 }
 
-void EventDispatcher::touchesBegan(const std::vector<TouchPoint>& points) {
-    std::vector<RefPtr<Touch>> began;
-    for (const TouchPoint& p : points) {
+bool EventDispatcher::isHeld(const Touch* touch) const {
+    for (const ListenerList* list : {&_listeners, &_toAdd})
+        for (const auto& l : *list) {
+            // A listener whose node left the running tree (with its scene) holds nothing; one
+            // merely paused with its node still does.
+            if (!l->_registered || (l->_node && !l->_node->isRunning())) continue;
+            if (l->_type == EventListener::Type::TOUCH_ONE_BY_ONE) {
+                if (static_cast<const EventListenerTouchOneByOne*>(l.get())->hasClaimed(touch)) return true;
+            } else if (l->_type == EventListener::Type::TOUCH_ALL_AT_ONCE) {
+                if (static_cast<const EventListenerTouchAllAtOnce*>(l.get())->hasSeen(touch)) return true;
+            }
+        }
+    return false;
+}
+
+void EventDispatcher::dropUnheldTouches() {
+    Scratch<Touch*> gone(_touchLists);
+    for (size_t i = 0; i < _active.size();) {
+        if (isHeld(_active[i].touch.get())) {
+            ++i;
+            continue;
+        }
+        RefPtr<Touch> t = std::move(_active[i].touch);
+        _active.erase(_active.begin() + std::ptrdiff_t(i));
+        gone.v.clear();
+        gone.v.push_back(t.get());
+        // Listeners of a scene that left keep nothing of it should they come back.
+        forgetTouches(gone.v);
+        recycle(t);
+    }
+}
+
+RefPtr<Touch> EventDispatcher::touchFor(int id, const Vec2& location) {
+    // Only a touch held by nothing but this list is free: a handler may keep one it was given.
+    for (size_t i = 0; i < _spareTouches.size(); ++i) {
+        if (_spareTouches[i]->getReferenceCount() != 1) continue;
+        RefPtr<Touch> t = std::move(_spareTouches[i]);
+        _spareTouches[i] = std::move(_spareTouches.back());
+        _spareTouches.pop_back();
+        t->restart(id, location);
+        return t;
+    }
+    Touch* raw = new Touch();
+    RefPtr<Touch> t(raw);
+    raw->release();
+    t->restart(id, location);
+    return t;
+}
+
+void EventDispatcher::recycle(const RefPtr<Touch>& touch) {
+    if (touch && _spareTouches.size() < 2 * kMaxTouches) _spareTouches.push_back(touch);
+}
+
+void EventDispatcher::touchesBegan(const TouchPoint* points, size_t count) {
+    // A finger whose listeners all went away (with their scene, say) no longer counts.
+    if (!isDispatching()) dropUnheldTouches();
+    Scratch<RefPtr<Touch>> began(_heldLists);
+    for (const TouchPoint& p : std::span(points, count)) {
         auto known = findActive(p.id);
         if (known != _active.end()) {
             // The platform lost this finger's end: cancel the old touch before starting anew.
             logOnce("EventDispatcher:beganTwice", "EventDispatcher: touch %d began again; the earlier one is cancelled",
                     p.id);
-            touchesCancelled({{p.id, known->touch->getLocation()}});
+            const TouchPoint again{p.id, known->touch->getLocation()};
+            touchesCancelled({again});
         }
         if (!_multiTouch && !_active.empty()) continue;  // only the first finger
         if (_active.size() >= kMaxTouches) {
@@ -375,45 +534,50 @@ void EventDispatcher::touchesBegan(const std::vector<TouchPoint>& points) {
                     kMaxTouches);
             continue;
         }
-        RefPtr<Touch> t = newTouch(p.id, p.location);
+        RefPtr<Touch> t = touchFor(p.id, p.location);
         _active.push_back({p.id, t});
-        began.push_back(t);
+        began.v.push_back(std::move(t));
     }
-    if (began.empty()) return;
-    EventTouch event(EventTouch::EventCode::BEGAN, std::vector<Touch*>(began.begin(), began.end()));
-    std::vector<Touch*> taken;
-    std::vector<Touch*>* outer = std::exchange(_taken, &taken);  // a handler may press a finger too
+    if (began.v.empty()) return;
+    Scratch<Touch*> raw(_touchLists);
+    for (const RefPtr<Touch>& t : began.v) raw.v.push_back(t.get());
+    EventTouch event(EventTouch::EventCode::BEGAN, std::move(raw.v));
     dispatchEvent(&event);
-    _taken = outer;
+    raw.v = event.takeTouches();
     // A finger whose began nobody took (input off, no live listener, every listener refused it)
     // is forgotten at once: it does not hold the first-finger place, and its moves and end go
     // nowhere. A handler may have lifted or restarted the finger meanwhile: only this touch goes.
-    for (const RefPtr<Touch>& t : began) {
-        if (std::find(taken.begin(), taken.end(), t.get()) != taken.end()) continue;
+    for (const RefPtr<Touch>& t : began.v) {
+        if (isHeld(t.get())) continue;
         auto it = std::find_if(_active.begin(), _active.end(), [&t](const Active& a) { return a.touch == t; });
-        if (it != _active.end()) _active.erase(it);
+        if (it == _active.end()) continue;
+        _active.erase(it);
+        recycle(t);
     }
 }
 
-void EventDispatcher::touchesMoved(const std::vector<TouchPoint>& points) {
-    std::vector<RefPtr<Touch>> moved;
-    for (const TouchPoint& p : points) {
+void EventDispatcher::touchesMoved(const TouchPoint* points, size_t count) {
+    Scratch<Touch*> moved(_touchLists);
+    for (const TouchPoint& p : std::span(points, count)) {
         auto known = findActive(p.id);
         if (known == _active.end()) continue;  // a dropped finger or an unknown id
         known->touch->setTouchInfo(p.id, p.location);
-        if (std::find(moved.begin(), moved.end(), known->touch) == moved.end()) moved.push_back(known->touch);
+        if (std::find(moved.v.begin(), moved.v.end(), known->touch.get()) == moved.v.end())
+            moved.v.push_back(known->touch.get());
     }
-    if (moved.empty()) return;
-    EventTouch event(EventTouch::EventCode::MOVED, std::vector<Touch*>(moved.begin(), moved.end()));
+    if (moved.v.empty()) return;
+    // The touches stay in the active list (which holds them) until the delivery starts.
+    EventTouch event(EventTouch::EventCode::MOVED, std::move(moved.v));
     dispatchEvent(&event);
+    moved.v = event.takeTouches();
 }
 
-void EventDispatcher::touchesEnded(const std::vector<TouchPoint>& points) {
-    finishTouches(EventTouch::EventCode::ENDED, points);
+void EventDispatcher::touchesEnded(const TouchPoint* points, size_t count) {
+    finishTouches(EventTouch::EventCode::ENDED, points, count);
 }
 
-void EventDispatcher::touchesCancelled(const std::vector<TouchPoint>& points) {
-    finishTouches(EventTouch::EventCode::CANCELLED, points);
+void EventDispatcher::touchesCancelled(const TouchPoint* points, size_t count) {
+    finishTouches(EventTouch::EventCode::CANCELLED, points, count);
 }
 
 void EventDispatcher::cancelAllTouches() {
@@ -422,29 +586,36 @@ void EventDispatcher::cancelAllTouches() {
     if (!points.empty()) touchesCancelled(points);
 }
 
-void EventDispatcher::finishTouches(EventTouch::EventCode code, const std::vector<TouchPoint>& points) {
-    std::vector<RefPtr<Touch>> done;
-    for (const TouchPoint& p : points) {
+void EventDispatcher::finishTouches(EventTouch::EventCode code, const TouchPoint* points, size_t count) {
+    Scratch<RefPtr<Touch>> done(_heldLists);
+    for (const TouchPoint& p : std::span(points, count)) {
         auto known = findActive(p.id);
         if (known == _active.end()) continue;
         known->touch->setTouchInfo(p.id, p.location);
-        done.push_back(known->touch);
+        done.v.push_back(known->touch);
         _active.erase(known);  // a new finger with this id may begin inside the handlers
     }
-    if (done.empty()) return;
-    std::vector<Touch*> raw(done.begin(), done.end());
-    EventTouch event(code, raw);
+    if (done.v.empty()) return;
+    Scratch<Touch*> raw(_touchLists);
+    for (const RefPtr<Touch>& t : done.v) raw.v.push_back(t.get());
+    EventTouch event(code, std::move(raw.v));
     dispatchEvent(&event);
-    forgetTouches(raw);
+    raw.v = event.takeTouches();
+    forgetTouches(raw.v);
+    for (const RefPtr<Touch>& t : done.v) recycle(t);
 }
 
-void EventDispatcher::forgetTouches(const std::vector<Touch*>& touches) {
-    // Listeners that were disabled or paused still hold their claims: drop them.
+void EventDispatcher::forgetTouches(const TouchList& touches) {
+    // Listeners that were disabled, paused or stopped still follow these touches: drop them.
     for (ListenerList* list : {&_listeners, &_toAdd}) {
         for (auto& l : *list) {
-            if (l->_type != EventListener::Type::TOUCH_ONE_BY_ONE) continue;
-            auto* one = static_cast<EventListenerTouchOneByOne*>(l.get());
-            for (Touch* t : touches) one->release(t);
+            if (l->_type == EventListener::Type::TOUCH_ONE_BY_ONE) {
+                auto* one = static_cast<EventListenerTouchOneByOne*>(l.get());
+                for (Touch* t : touches) one->_claimed.remove(t);
+            } else if (l->_type == EventListener::Type::TOUCH_ALL_AT_ONCE) {
+                auto* all = static_cast<EventListenerTouchAllAtOnce*>(l.get());
+                for (Touch* t : touches) all->_seen.remove(t);
+            }
         }
     }
 }

@@ -1,7 +1,5 @@
 #include "engine/input/EventListenerTouchOneByOne.h"
 
-#include <algorithm>
-
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -31,21 +29,6 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::clone() const {
     l->onTouchCancelled = onTouchCancelled;
     l->_swallowTouches = _swallowTouches;
     return l;
-}
-
-bool EventListenerTouchOneByOne::hasClaimed(const Touch* touch) const {
-    return std::any_of(_claimed.begin(), _claimed.end(), [touch](const RefPtr<Touch>& t) { return t.get() == touch; });
-}
-
-void EventListenerTouchOneByOne::claim(Touch* touch) {
-    if (!hasClaimed(touch)) _claimed.emplace_back(touch);
-}
-
-bool EventListenerTouchOneByOne::release(const Touch* touch) {
-    auto it = std::find_if(_claimed.begin(), _claimed.end(), [touch](const RefPtr<Touch>& t) { return t.get() == touch; });
-    if (it == _claimed.end()) return false;
-    _claimed.erase(it);
-    return true;
 }
 
 }  // namespace engine

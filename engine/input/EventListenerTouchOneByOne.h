@@ -28,7 +28,7 @@ public:
     bool checkAvailable() const override;
     EventListenerTouchOneByOne* clone() const override;
 
-    bool hasClaimed(const Touch* touch) const;
+    bool hasClaimed(const Touch* touch) const { return _claimed.contains(touch); }
     size_t claimedTouchCount() const { return _claimed.size(); }
 
 protected:
@@ -37,12 +37,8 @@ protected:
 
 private:
     friend class EventDispatcher;
-    void claim(Touch* touch);
-    /// True when the touch was claimed (and is now forgotten).
-    bool release(const Touch* touch);
-
     bool _swallowTouches = false;
-    std::vector<RefPtr<Touch>> _claimed;
+    TouchSet _claimed;
 };
 
 }  // namespace engine

@@ -20,6 +20,8 @@ public:
     void setEventCode(EventCode code) { _code = code; }
     const std::vector<Touch*>& getTouches() const { return _touches; }
     void setTouches(std::vector<Touch*> touches) { _touches = std::move(touches); }
+    /// Hands the list back (with its memory) once the event has been delivered.
+    std::vector<Touch*> takeTouches() { return std::move(_touches); }
 
 private:
     EventCode _code = EventCode::BEGAN;

@@ -83,6 +83,7 @@ struct GLRenderer::Target {
     std::vector<Clip> clips;
     std::vector<Ref*> kept;  // retained until carried out
     bool executing = false;
+    bool clearPending = false;  // the frame: cleared when first carried out
 
     // Empties the lists and keeps their memory for the next frame.
     void reset() {
@@ -399,25 +400,33 @@ void GLRenderer::clearRenderTarget(const Color4F& color, float depth, int stenci
     Target& t = top();
     render();
     if (t.executing) return;
+    // Depth and stencil are never read before being written in a frame: only colour is due.
+    if (!_clearEveryBuffer) mask &= kClearColor;
+    if (mask == 0) return;
     bindTarget(t);
+    clearBuffers(mask, color, depth, stencil);
+    checkGLError("glClear (render target)");
+}
+
+void GLRenderer::clearBuffers(int mask, const Color4F& color, float depth, int stencil) {
     GLbitfield bits = 0;
-    if (mask & 1) {
+    if (mask & kClearColor) {
         glClearColor(color.r, color.g, color.b, color.a);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         bits |= GL_COLOR_BUFFER_BIT;
     }
-    if (mask & 2) {
+    if (mask & kClearDepth) {
         glClearDepthf(depth);
         glDepthMask(GL_TRUE);
         bits |= GL_DEPTH_BUFFER_BIT;
     }
-    if (mask & 4) {
+    if (mask & kClearStencil) {
         glClearStencil(stencil);
         glStencilMask(0xFF);
         bits |= GL_STENCIL_BUFFER_BIT;
     }
     if (bits) glClear(bits);
-    checkGLError("glClear (render target)");
+    glDepthMask(GL_FALSE);  // nothing draws into depth
 }
 
 void GLRenderer::endRenderTarget() {
@@ -456,9 +465,6 @@ void GLRenderer::bindTarget(Target& t) {
             if (status != GL_FRAMEBUFFER_COMPLETE)
                 log("GLRenderer: render target %d x %d incomplete (0x%04x)", t.pixelWidth, t.pixelHeight,
                     static_cast<unsigned>(status));
-            glClearStencil(0);
-            glStencilMask(0xFF);
-            glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             checkGLError("render target set-up");
         } else {
             glBindFramebuffer(GL_FRAMEBUFFER, tex->_fbo);
@@ -509,6 +515,10 @@ void GLRenderer::executeTarget(Target& t) {
 
     executeQueue(t, 0);
     flush();
+    if (t.clearPending) {
+        t.clearPending = false;
+        clearFrame(t);
+    }
     submit();
 
     glDisable(GL_STENCIL_TEST);
@@ -832,15 +842,8 @@ void GLRenderer::renderScene(Scene* scene) {
         screen.designWidth = design.width > 0 ? design.width : 1.f;
         screen.designHeight = design.height > 0 ? design.height : 1.f;
     }
-    bindTarget(screen);
-    glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glStencilMask(0xFF);
-    glClearDepthf(1.f);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    checkGLError("glClear (frame)");
+    // Cleared when carried out, once it is known what the frame draws first.
+    screen.clearPending = true;
     if (scene) scene->visit(this, AffineTransform::IDENTITY, 0);
     // Render targets begun during the visit and left open are closed here.
     while (_targets.back()->texture) {
@@ -854,6 +857,43 @@ void GLRenderer::renderScene(Scene* scene) {
     _lastFrameTextureRuns = _frameTextureRuns;
     _frameTextureRuns = 0;
     if (_afterFrame) _afterFrame();
+}
+
+void GLRenderer::clearFrame(const Target& t) {
+    int clears = kClearColor;
+    if (_clearEveryBuffer)
+        clears = kClearColor | kClearDepth | kClearStencil;
+    else if (firstDrawCoversTarget(t))
+        clears = 0;
+    _lastFrameClears = clears;
+    if (clears == 0) return;
+    clearBuffers(clears, _clearColor, 1.f, 0);
+    checkGLError("glClear (frame)");
+}
+
+bool GLRenderer::firstDrawCoversTarget(const Target& t) const {
+    // A letterboxed frame has bars outside what the scene draws.
+    if (!t.texture && _view && _view->isLetterboxed()) return false;
+    // The first step must be a draw (not a clip's stencil) of opaque draws only: drawn without
+    // blending, its pixels do not depend on what was there.
+    if (_ops.empty() || _ops.front().kind != Op::Kind::Draw) return false;
+    const Op& op = _ops.front();
+    if (!op.key.opaque || op.key.alphaThreshold >= 0.f || op.vertexCount < 4 || op.indexCount < 6) return false;
+    // Its first quad (as drawQuads lays it out: tl, bl, tr and tr, bl, br) must be an upright
+    // rectangle over the whole target.
+    const uint16_t* idx = &_batchIndices[op.indexStart];
+    const uint16_t quad[6] = {0, 1, 2, 2, 1, 3};
+    for (int i = 0; i < 6; ++i)
+        if (idx[i] != quad[i]) return false;
+    const Vertex* v = &_batchVertices[op.vertexStart];
+    const Vertex &tl = v[0], &bl = v[1], &tr = v[2], &br = v[3];
+    const bool upright = tl.x == bl.x && tr.x == br.x && tl.y == tr.y && bl.y == br.y;
+    if (!upright || tl.x == tr.x || tl.y == bl.y) return false;
+    for (int i = 0; i < 4; ++i)
+        if (v[i].color.a != 255) return false;
+    const float x0 = std::min(tl.x, tr.x), x1 = std::max(tl.x, tr.x);
+    const float y0 = std::min(tl.y, bl.y), y1 = std::max(tl.y, bl.y);
+    return x0 <= 0.f && y0 <= 0.f && x1 >= t.designWidth && y1 >= t.designHeight;
 }
 
 bool GLRenderer::readPixels(int x, int y, int width, int height, uint8_t* out) {

@@ -67,6 +67,20 @@ public:
     uint64_t totalDrawCalls() const { return _totalDrawCalls; }
     /// Colour the frame is cleared with (default opaque black).
     void setClearColor(const Color4F& c) { _clearColor = c; }
+
+    /// What a frame clears. Depth is never read (no depth test) and every clipping node clears
+    /// its own stencil bit before it draws its stencil, so neither is cleared, for the frame
+    /// or for a render target. The frame's colour is cleared unless the first thing drawn is an
+    /// opaque, unclipped rectangle over the whole frame (then the clear would leave no pixel
+    /// behind); a letterboxed frame is always cleared, for its bars. A render target's colour is
+    /// cleared only when the game asks for it (begin with clear, or clear).
+    enum ClearBits : int { kClearColor = 1, kClearDepth = 2, kClearStencil = 4 };
+    /// The buffers the last frame's clear covered (kClear* bits).
+    int lastFrameClears() const { return _lastFrameClears; }
+    /// On: every frame clears colour, depth and stencil, and a render target clears all the
+    /// game asks for, needed or not (the reference the pixels of the usual way are checked
+    /// against).
+    void setClearEveryBuffer(bool on) { _clearEveryBuffer = on; }
     /// Pixels of the frame size.
     Size getFrameSize() const;
     int getMaxTextureSize() const { return _maxTextureSize; }
@@ -113,6 +127,12 @@ private:
     void submit();
     void drawBatch(const Op& op, size_t vertexBase, size_t indexBase);
     void bindTarget(Target& t);
+    /// Clears the bound target's buffers of the mask (kClear* bits).
+    static void clearBuffers(int mask, const Color4F& color, float depth, int stencil);
+    /// The frame's clear, once its draws are gathered (before they are carried out).
+    void clearFrame(const Target& t);
+    /// Whether the first draw gathered leaves no pixel of the target showing through.
+    bool firstDrawCoversTarget(const Target& t) const;
     void clipBegin(float threshold, bool inverted);
     void clipContent();
     void clipEnd();
@@ -125,6 +145,8 @@ private:
     uint32_t _vao = 0, _vbo = 0, _ibo = 0;
     int _maxTextureSize = 0;
     Color4F _clearColor{0, 0, 0, 1};
+    int _lastFrameClears = 0;
+    bool _clearEveryBuffer = false;
     std::function<void()> _afterFrame;
 
     std::vector<std::unique_ptr<Target>> _spareTargets;  // render targets kept for reuse

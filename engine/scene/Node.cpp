@@ -15,7 +15,10 @@
 namespace engine {
 namespace {
 uint64_t g_arrival = 0;
+uint64_t g_drawOrderRevision = 0;
 }
+
+uint64_t Node::drawOrderRevision() { return g_drawOrderRevision; }
 
 Node::Node() {
     Director* d = Director::getInstance();
@@ -25,6 +28,7 @@ Node::Node() {
 }
 
 Node::~Node() {
+    if (!_children.empty()) ++g_drawOrderRevision;
     for (Node* c : _children) {
         c->_parent = nullptr;
         c->release();
@@ -164,7 +168,13 @@ float Node::getEffectiveGlobalZOrder() const {
 
 // --- hierarchy ------------------------------------------------------------------------------------
 
+void Node::setGlobalZOrder(float z) {
+    if (z != _globalZOrder) ++g_drawOrderRevision;
+    _globalZOrder = z;
+}
+
 void Node::setLocalZOrder(int z) {
+    ++g_drawOrderRevision;
     if (_parent) {
         _parent->reorderChild(this, z);
     } else {
@@ -178,11 +188,14 @@ void Node::reorderChild(Node* child, int z) {
     child->_localZOrder = z;
     child->_orderOfArrival = ++g_arrival;
     _reorderChildDirty = true;
+    ++g_drawOrderRevision;
 }
 
 void Node::sortAllChildren() {
     if (!_reorderChildDirty) return;
-    std::stable_sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
+    // Orders of arrival differ between siblings, so the order is total and a plain sort (which
+    // needs no scratch memory) gives what a stable one would.
+    std::sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
         if (a->_localZOrder != b->_localZOrder) return a->_localZOrder < b->_localZOrder;
         return a->_orderOfArrival < b->_orderOfArrival;
     });
@@ -214,6 +227,7 @@ void Node::addChildHelper(Node* child, int z, int tag, const std::string* name, 
             return;
         }
     child->retain();
+    ++g_drawOrderRevision;
     _children.push_back(child);
     child->_localZOrder = z;
     child->_orderOfArrival = ++g_arrival;
@@ -274,6 +288,7 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
     // The callbacks may have moved things around: look the child up again.
     auto it = std::find(_children.begin(), _children.end(), child);
     if (it != _children.end()) {
+        ++g_drawOrderRevision;
         _children.erase(it);
         child->_parent = nullptr;
         child->release();

@@ -96,12 +96,16 @@ public:
     /// Re-setting the local z moves the node after the siblings of equal z.
     virtual void setLocalZOrder(int z);
     int getLocalZOrder() const { return _localZOrder; }
-    virtual void setGlobalZOrder(float z) { _globalZOrder = z; }
+    virtual void setGlobalZOrder(float z);
     float getGlobalZOrder() const { return _globalZOrder; }
     /// The global z that sorts this node in the draw and touch order: its own, or else that of
     /// its nearest ancestor that has one (global z sorts whole subtrees).
     float getEffectiveGlobalZOrder() const;
     uint64_t getOrderOfArrival() const { return _orderOfArrival; }
+    /// A number that changes whenever any node's place in the draw order may have changed (a
+    /// child added or removed, a local or global z set); the event dispatcher keeps its ordered
+    /// listener lists while it stays the same.
+    static uint64_t drawOrderRevision();
 
     // --- hierarchy ---------------------------------------------------------------------
     virtual void addChild(Node* child);

@@ -1,11 +1,12 @@
 // Who gets a touch or a key: order by drawing, claiming and swallowing, all-at-once listeners,
 // listeners switched off in their various ways, changes made while an event is delivered, and
-// the first-finger rule.
+// the first-finger rule, and fingers held down across a scene transition.
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/director/TransitionFade.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "tests/support/Headless.h"
@@ -56,6 +57,27 @@ std::string ids(const std::vector<Touch*>& touches) {
     return os.str();
 }
 
+/// Logs "<who> moved|ended|cancelled <id>" (the began is the caller's).
+void logAfterBegan(EventListenerTouchOneByOne* l, std::vector<std::string>* log, const std::string& who) {
+    l->onTouchMoved = [log, who](Touch* t, Event*) { log->push_back(who + " moved " + std::to_string(t->getID())); };
+    l->onTouchEnded = [log, who](Touch* t, Event*) { log->push_back(who + " ended " + std::to_string(t->getID())); };
+    l->onTouchCancelled = [log, who](Touch* t, Event*) {
+        log->push_back(who + " cancelled " + std::to_string(t->getID()));
+    };
+}
+
+/// An all-at-once listener that logs "<who> began|moved|ended|cancelled <ids>".
+EventListenerTouchAllAtOnce* loggingAllAtOnce(std::vector<std::string>* log, const std::string& who) {
+    auto* all = EventListenerTouchAllAtOnce::create();
+    all->onTouchesBegan = [log, who](const std::vector<Touch*>& t, Event*) { log->push_back(who + " began " + ids(t)); };
+    all->onTouchesMoved = [log, who](const std::vector<Touch*>& t, Event*) { log->push_back(who + " moved " + ids(t)); };
+    all->onTouchesEnded = [log, who](const std::vector<Touch*>& t, Event*) { log->push_back(who + " ended " + ids(t)); };
+    all->onTouchesCancelled = [log, who](const std::vector<Touch*>& t, Event*) {
+        log->push_back(who + " cancelled " + ids(t));
+    };
+    return all;
+}
+
 EventListenerTouchOneByOne* World::oneByOne(const std::string& who, Role role, Node* node) {
     auto* l = EventListenerTouchOneByOne::create();
     l->setSwallowTouches(role.swallows);
@@ -68,11 +90,7 @@ EventListenerTouchOneByOne* World::oneByOne(const std::string& who, Role role, N
         }
         return role.claims;
     };
-    l->onTouchMoved = [this, who](Touch* t, Event*) { log.push_back(who + " moved " + std::to_string(t->getID())); };
-    l->onTouchEnded = [this, who](Touch* t, Event*) { log.push_back(who + " ended " + std::to_string(t->getID())); };
-    l->onTouchCancelled = [this, who](Touch* t, Event*) {
-        log.push_back(who + " cancelled " + std::to_string(t->getID()));
-    };
+    logAfterBegan(l, &log, who);
     node->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, node);
     return l;
 }
@@ -86,6 +104,11 @@ public:
     using Headless::release;
     using Headless::step;
 
+    /// Finger 0 down and up.
+    void tap01() {
+        press(0, 100, 100);
+        release(0, 100, 100);
+    }
     /// One finger: down, one move, up.
     void gesture(int id = 0) {
         press(id, 100, 100);
@@ -102,13 +125,7 @@ public:
         w.scene->addChild(w.front, 1);
         w.backListener = w.oneByOne("back", back, w.back);
         w.frontListener = w.oneByOne("front", front, w.front);
-        w.all = EventListenerTouchAllAtOnce::create();
-        w.all->onTouchesBegan = [&w](const std::vector<Touch*>& t, Event*) { w.log.push_back("all began " + ids(t)); };
-        w.all->onTouchesMoved = [&w](const std::vector<Touch*>& t, Event*) { w.log.push_back("all moved " + ids(t)); };
-        w.all->onTouchesEnded = [&w](const std::vector<Touch*>& t, Event*) { w.log.push_back("all ended " + ids(t)); };
-        w.all->onTouchesCancelled = [&w](const std::vector<Touch*>& t, Event*) {
-            w.log.push_back("all cancelled " + ids(t));
-        };
+        w.all = loggingAllAtOnce(&w.log, "all");
         dispatcher()->addEventListenerWithSceneGraphPriority(w.all, w.scene);
         runScene(w.scene);
     }
@@ -135,10 +152,54 @@ std::vector<DispatchCase> dispatchCases() {
         {"GlobalZBeatsTreeOrder", swallow, swallow,
          [](World& w) { w.back->setGlobalZOrder(1.f); }, [](World& w) { w.test->gesture(); },
          {"back began 0", "back moved 0", "back ended 0"}},
+        // The order is kept between touches only while nothing it depends on changes.
+        {"LocalZSetBetweenTouches", swallow, swallow, nullptr,
+         [](World& w) {
+             w.test->tap01();
+             w.back->setLocalZOrder(2);
+             w.test->tap01();
+         },
+         {"front began 0", "front ended 0", "back began 0", "back ended 0"}},
+        {"GlobalZSetBetweenTouches", swallow, swallow, nullptr,
+         [](World& w) {
+             w.test->tap01();
+             w.back->setGlobalZOrder(1.f);
+             w.test->tap01();
+             w.back->setGlobalZOrder(0.f);
+             w.test->tap01();
+         },
+         {"front began 0", "front ended 0", "back began 0", "back ended 0", "front began 0", "front ended 0"}},
+        {"ReorderedByTheParentBetweenTouches", swallow, swallow, nullptr,
+         [](World& w) {
+             w.test->tap01();
+             w.scene->reorderChild(w.front, -1);
+             w.test->tap01();
+         },
+         {"front began 0", "front ended 0", "back began 0", "back ended 0"}},
+        {"MovedUnderAnotherParentBetweenTouches", swallow, swallow, nullptr,
+         [](World& w) {
+             w.test->tap01();
+             RefPtr<Layer> keep(w.front);
+             w.front->removeFromParentAndCleanup(false);
+             w.back->addChild(w.front, -1);  // drawn before its new parent
+             w.test->tap01();
+         },
+         {"front began 0", "front ended 0", "back began 0", "back ended 0"}},
+        {"ListenerOnANewTopNodeBetweenTouches", swallow, swallow, nullptr,
+         [](World& w) {
+             w.test->tap01();
+             auto* top = Layer::create();
+             w.scene->addChild(top, 5);
+             w.oneByOne("top", swallow, top);
+             w.test->tap01();
+             w.test->dispatcher()->removeEventListenersForTarget(top);
+             w.test->tap01();
+         },
+         {"front began 0", "front ended 0", "top began 0", "top ended 0", "front began 0", "front ended 0"}},
         {"HiddenNodesAreStillAsked", swallow, claim,
          [](World& w) { w.front->setVisible(false); }, [](World& w) { w.test->gesture(); },
          {"front began 0", "front moved 0", "front ended 0"}},
-        // Once the claimer is off, nothing swallows the touch any longer.
+        // Once the claimer is off the touch is nobody's: the all-at-once listener never saw it begin.
         {"DisabledMidTouchGetsNothingMore", swallow, claim, nullptr,
          [](World& w) {
              w.test->press(0, 100, 100);
@@ -147,7 +208,27 @@ std::vector<DispatchCase> dispatchCases() {
              w.frontListener->setEnabled(true);  // does not bring the old touch back
              w.test->release(0, 120, 120);
          },
-         {"front began 0", "all moved 0", "all ended 0"}},
+         {"front began 0"}},
+        {"AllAtOnceAddedAfterTheBeganGetsNothingOfIt", claim, pass,
+         [](World& w) { w.test->dispatcher()->removeEventListener(w.all); },
+         [](World& w) {
+             w.test->press(0, 100, 100);
+             w.test->dispatcher()->addEventListenerWithSceneGraphPriority(loggingAllAtOnce(&w.log, "late"), w.front);
+             w.test->move(0, 110, 110);
+             w.test->release(0, 120, 120);
+         },
+         {"front began 0", "back began 0", "front moved 0", "front ended 0"}},
+        // With its claimer gone the first finger counts for nothing: the next one is delivered.
+        {"SecondFingerTakenOnceTheFirstOnesClaimerIsRemoved", swallow, pass, nullptr,
+         [](World& w) {
+             w.test->press(0, 100, 100);
+             w.test->dispatcher()->removeEventListener(w.frontListener);
+             w.test->press(1, 300, 300);
+             w.test->move(0, 110, 110);
+             w.test->release(1, 300, 300);
+             w.test->release(0, 110, 110);
+         },
+         {"front began 0", "back began 1", "all began 1", "all ended 1"}},
         {"PausedNodeGetsNothing", swallow, claim, [](World& w) { w.front->pause(); },
          [](World& w) { w.test->gesture(); },
          {"back began 0", "all began 0", "back moved 0", "all moved 0", "back ended 0", "all ended 0"}},
@@ -278,6 +359,173 @@ TEST_P(Dispatch, Table) {
 INSTANTIATE_TEST_SUITE_P(Cases, Dispatch, ::testing::ValuesIn(dispatchCases()),
                          [](const ::testing::TestParamInfo<DispatchCase>& i) { return i.param.name; });
 
+// --- a finger held down across a fade ---------------------------------------------------------
+
+/// Two scenes, "old" running and "new" to come, each with a full-window layer whose one-by-one
+/// listener plays its role and an all-at-once listener on the scene. Everything logs into `log`.
+struct Stage {
+    RefPtr<Scene> oldScene, newScene;
+    std::vector<std::string> log;
+
+    Scene* make(const std::string& who, Role role) {
+        auto* scene = Scene::create();
+        auto* layer = Layer::create();
+        scene->addChild(layer);
+        auto* one = EventListenerTouchOneByOne::create();
+        one->setSwallowTouches(role.swallows);
+        one->onTouchBegan = [this, who, role](Touch* t, Event*) {
+            log.push_back(who + " began " + std::to_string(t->getID()));
+            return role.claims;
+        };
+        logAfterBegan(one, &log, who);
+        layer->getEventDispatcher()->addEventListenerWithSceneGraphPriority(one, layer);
+        scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(loggingAllAtOnce(&log, who + " all"), scene);
+        return scene;
+    }
+};
+
+class HeldFinger;
+
+struct HeldCase {
+    std::string name;
+    Role oldRole, newRole;
+    bool multiTouch = false;
+    std::function<void(HeldFinger&)> input;
+    std::vector<std::string> expected;
+    /// The test keeps the old scene alive (it leaves the running tree but is not destroyed).
+    bool keepOldScene = false;
+};
+
+void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.name; }
+
+class HeldFinger : public Headless, public ::testing::WithParamInterface<HeldCase> {
+public:
+    using Headless::dispatcher;
+    using Headless::move;
+    using Headless::press;
+    using Headless::release;
+
+    /// A fade of one second from the old scene to the new one, stepped to its end; the old
+    /// scene goes with its listeners unless the case keeps it.
+    void fade() {
+        director()->replaceScene(TransitionFade::create(1.0f, stage.newScene.get()));
+        if (!GetParam().keepOldScene) stage.oldScene = nullptr;
+        for (int i = 0; i < 240 && director()->getRunningScene() != stage.newScene.get(); ++i) step(1);
+        ASSERT_EQ(director()->getRunningScene(), stage.newScene.get());
+        step(1);
+        if (stage.oldScene) {
+            ASSERT_FALSE(stage.oldScene->isRunning());
+        } else {
+            ASSERT_EQ(dispatcher()->getListenerCount(), 2u) << "the old scene's listeners are gone";
+        }
+    }
+
+    /// The new scene pushed over the old one with a fade, then popped again.
+    void pushFade() {
+        director()->pushScene(TransitionFade::create(1.0f, stage.newScene.get()));
+        for (int i = 0; i < 240 && director()->getRunningScene() != stage.newScene.get(); ++i) step(1);
+        ASSERT_EQ(director()->getRunningScene(), stage.newScene.get());
+    }
+    void pop() {
+        director()->popScene();
+        for (int i = 0; i < 10 && director()->getRunningScene() != stage.oldScene.get(); ++i) step(1);
+        ASSERT_EQ(director()->getRunningScene(), stage.oldScene.get());
+    }
+
+    Stage stage;
+};
+
+std::vector<HeldCase> heldCases() {
+    return {
+        {"ClaimedFingerEndsNowhere", swallow, claim, false,
+         [](HeldFinger& f) {
+             f.press(0, 100, 100);
+             f.fade();
+             f.move(0, 110, 110);
+             f.release(0, 120, 120);
+         },
+         {"old began 0"}},
+        {"FingerSeenByTheOldAllAtOnceEndsNowhere", pass, claim, false,
+         [](HeldFinger& f) {
+             f.press(0, 100, 100);
+             f.fade();
+             f.move(0, 110, 110);
+             f.release(0, 120, 120);
+         },
+         {"old began 0", "old all began 0"}},
+        {"CancelledFingerEndsNowhere", claim, claim, false,
+         [](HeldFinger& f) {
+             f.press(0, 100, 100);
+             f.fade();
+             f.dispatcher()->cancelAllTouches();
+         },
+         {"old began 0", "old all began 0"}},
+        {"SecondFingerIsDeliveredInTheNewScene", swallow, claim, false,
+         [](HeldFinger& f) {
+             f.press(0, 100, 100);
+             f.fade();
+             f.press(1, 300, 300);
+             f.move(0, 110, 110);
+             f.move(1, 310, 310);
+             f.release(0, 120, 120);
+             f.release(1, 320, 320);
+         },
+         {"old began 0", "new began 1", "new all began 1", "new moved 1", "new all moved 1", "new ended 1",
+          "new all ended 1"}},
+        {"SecondFingerIsDeliveredWhileTheOldSceneIsKept", swallow, claim, false,
+         [](HeldFinger& f) {
+             f.press(0, 100, 100);
+             f.fade();
+             f.press(1, 300, 300);
+             f.release(0, 120, 120);
+             f.release(1, 320, 320);
+         },
+         {"old began 0", "new began 1", "new all began 1", "new ended 1", "new all ended 1"}, true},
+        // The scene underneath keeps nothing of the finger for when it comes back.
+        {"FingerHeldUnderAPushedSceneEndsNowhereAfterThePop", swallow, claim, false,
+         [](HeldFinger& f) {
+             f.press(0, 100, 100);
+             f.pushFade();
+             f.press(1, 300, 300);
+             f.release(1, 320, 320);
+             f.pop();
+             f.release(0, 120, 120);
+         },
+         {"old began 0", "new began 1", "new all began 1", "new ended 1", "new all ended 1"}, true},
+        {"TwoFingersHeldWithMultiTouchEndNowhere", pass, claim, true,
+         [](HeldFinger& f) {
+             f.press(0, 100, 100);
+             f.press(1, 300, 300);
+             f.fade();
+             f.move(0, 110, 110);
+             f.move(1, 310, 310);
+             f.press(2, 500, 500);
+             f.release(0, 120, 120);
+             f.release(1, 320, 320);
+             f.release(2, 500, 500);
+         },
+         {"old began 0", "old all began 0", "old began 1", "old all began 1", "new began 2", "new all began 2",
+          "new ended 2", "new all ended 2"}},
+    };
+}
+
+TEST_P(HeldFinger, Table) {
+    const HeldCase& c = GetParam();
+    stage.oldScene = stage.make("old", c.oldRole);
+    stage.newScene = stage.make("new", c.newRole);
+    dispatcher()->setMultiTouchEnabled(c.multiTouch);
+    runScene(stage.oldScene.get());
+    c.input(*this);
+    EXPECT_EQ(stage.log, c.expected);
+    EXPECT_EQ(dispatcher()->getActiveTouchCount(), 0u);
+    step(1);
+    stage.oldScene = nullptr;
+    stage.newScene = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(AcrossAFade, HeldFinger, ::testing::ValuesIn(heldCases()),
+                         [](const ::testing::TestParamInfo<HeldCase>& i) { return i.param.name; });
+
 class Input : public Headless {};
 
 TEST_F(Input, TouchCarriesItsLocations) {
@@ -332,6 +580,27 @@ TEST_F(Input, FixedPrioritiesSitAroundTheSceneGraph) {
     EXPECT_TRUE(logs.contains("EventDispatcher::setPriority: priority 0"));
     tap(1, 1);
     EXPECT_EQ(order, (std::vector<std::string>{"fixed -7", "fixed -1", "layer", "scene", "fixed +5"}));
+}
+
+TEST_F(Input, NewFixedPriorityTakesEffectAtTheNextTouch) {
+    auto* scene = Scene::create();
+    runScene(scene);
+    std::vector<std::string> order;
+    auto make = [&](const std::string& who, int priority) {
+        auto* l = EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [&order, who](Touch*, Event*) {
+            order.push_back(who);
+            return false;
+        };
+        dispatcher()->addEventListenerWithFixedPriority(l, priority);
+        return l;
+    };
+    make("a", -2);
+    auto* b = make("b", -1);
+    tap(1, 1);
+    dispatcher()->setPriority(b, -3);
+    tap(1, 1);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "b", "a"}));
 }
 
 TEST_F(Input, ChildrenBelowZeroAreAskedAfterTheirParent) {
