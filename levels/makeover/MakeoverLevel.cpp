@@ -155,16 +155,9 @@ int MakeoverLevel::getUsedFlag(int category) const {
 // --- slider -----------------------------------------------------------------------------------------
 
 void MakeoverLevel::buildHueSlider(const Vec2& position) {
-    _slider = Slider::create(kSliderTrack, kSliderTrack, kSliderThumb);
+    // Its values are set before the handler is registered: nothing is recoloured at set-up.
+    _slider = createHueSlider(position);
     if (!_slider) return;
-    _slider->setAnchorPoint(Vec2(0.5f, 1.f));
-    _slider->setPosition(position);
-    // In this order, before the handler is registered: nothing is recoloured at set-up.
-    _slider->setMinimumValue(kSliderMinimum);
-    _slider->setMaximumValue(kSliderMaximum);
-    _slider->setValue(kSliderStart);
-    _slider->setMaximumAllowedValue(kSliderAllowedMaximum);
-    _slider->setMinimumAllowedValue(kSliderAllowedMinimum);
     _slider->setRotation(kSliderRotation);
     _slider->setValueChangedCallback([this](Slider* sender, float value) { valueChanged(sender, value); });
     addChild(_slider, kSliderZ);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "kit/HueSlider.h"
 #include "menus/PhaseLayer.h"
 
 namespace engine {
@@ -64,15 +65,9 @@ float* hueOf(Choice c);
 const char* itemName(Choice c);
 const char* hueName(Choice c);
 
-// --- the hue slider ---------------------------------------------------------------------------------
-inline constexpr const char* kSliderTrack = "hue_slider.png";
-inline constexpr const char* kSliderThumb = "hue_slider_scroll_btn_sel.png";
-inline constexpr float kSliderMinimum = 0.f;
-inline constexpr float kSliderMaximum = 6.8f;
+// --- the hue slider (kit/HueSlider.h) --------------------------------------------------------------
 /// Where the slider stands when an item goes on (and at set-up); drags start from here too.
-inline constexpr float kSliderStart = 0.2f;
-inline constexpr float kSliderAllowedMinimum = 0.2f;
-inline constexpr float kSliderAllowedMaximum = 6.5f;
+inline constexpr float kSliderStart = kHueSliderStart;
 inline constexpr float kSliderRotation = 90.f;
 inline constexpr int kSliderZ = 90;
 

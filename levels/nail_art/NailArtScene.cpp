@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "app/DesignScale.h"
 #include "app/Globals.h"
 #include "bridge/demoClass.h"
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
@@ -19,10 +22,15 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/RenderTexture.h"
+#include "engine/scene/Slider.h"
 #include "engine/scene/Sprite.h"
 #include "kit/Helpers.h"
+#include "kit/HueSlider.h"
+#include "kit/SpriteWithHue.h"
 #include "levels/nail_art/NailPaint_Hand_Step_1.h"
 #include "levels/nail_art/NailPaint_Hand_Step_3.h"
+#include "levels/nail_art/NailPaint_Hand_Step_5.h"
+#include "levels/nail_art/NailSticker.h"
 #include "menus/SettingPanel.h"
 
 using namespace engine;
@@ -42,6 +50,9 @@ constexpr const char* kDryerShadowPicture = "Ph9_Nail_shadow.png";
 constexpr const char* kSharePicture = "Setting_share.png";
 constexpr const char* kCottonPicture = "Ph9_Common_Cotton.png";
 constexpr const char* kEraserPicture = "Pencil_Brush_Empty.png";
+constexpr std::array<int, 4> kHandleTags = {NailArtScene::kTurnHandleTag, NailArtScene::kDeleteHandleTag,
+                                            NailArtScene::kResizeHandleTag, NailArtScene::kColourHandleTag};
+constexpr float kDegreesPerRadian = 57.29578f;
 
 constexpr const char* kSmootherVoice = "Add some shine to it.mp3";
 constexpr const char* kColourVoice = "Select a nice nail paint colour.mp3";
@@ -306,6 +317,30 @@ void NailArtScene::Step_4_PlayArea() {
     Dryer_Shadow->setVisible(false);
 }
 
+void NailArtScene::createStickerPicker() {
+    Sticker_Picker = NailPaint_Hand_Step_5::create();
+    if (!Sticker_Picker) return;
+    addChild(Sticker_Picker, kPickerZ);
+    Sticker_Picker->setPositionY(Sticker_Picker->getPositionY() + _variant.stickerPickerRaise);
+    Sticker_Picker->setScale(kStickerPickerScale);
+}
+
+void NailArtScene::Step_5_PlayArea() {
+    // Its values are set before the handler is: nothing is recoloured at set-up.
+    Hue_Slider = createHueSlider(Vec2(kHueSliderAt.x, kHueSliderAt.y - static_cast<float>(I5_Width)));
+    if (Hue_Slider) {
+        Hue_Slider->setScaleX(DesignScale::x());
+        Hue_Slider->setScaleY(DesignScale::y());
+        Hue_Slider->setValueChangedCallback([this](Slider* sender, float value) { valueChanged(sender, value); });
+        addChild(Hue_Slider, kHueSliderZ);
+        Hue_Slider->setVisible(false);
+    }
+    for (int c = 0; c < nailsticker::kCategoryCount; ++c) {
+        const auto points = nailsticker::shinePointTable(c);
+        Shine_Points[static_cast<size_t>(c)].assign(points.begin(), points.end());
+    }
+}
+
 void NailArtScene::Step_6_PlayArea() {
     Share_Button = MenuItemImage::create(kSharePicture, kSharePicture, [this](Ref* sender) { Share_Action(sender); });
     park(Share_Button);
@@ -458,6 +493,193 @@ void NailArtScene::enterStep(bool byNext) {
     }
 }
 
+// --- stickers ----------------------------------------------------------------------------------
+
+void NailArtScene::stickerStepIn() {
+    if (Sticker_Picker) Sticker_Picker->Step_5_IN();
+}
+
+void NailArtScene::stickerStepOut() {
+    if (Sticker_Picker) Sticker_Picker->Step_5_OUT();
+}
+
+Sprite* NailArtScene::getSticker(int tag) const {
+    if (tag < kFirstStickerTag || tag >= Next_Sticker_Tag) return nullptr;
+    return dynamic_cast<Sprite*>(getChildByTag(tag));
+}
+
+Sprite* NailArtScene::currentSticker() const { return getSticker(Current_Sticker); }
+
+SpriteWithHue* NailArtScene::stickerPicture(const Node* sticker) {
+    return sticker ? dynamic_cast<SpriteWithHue*>(sticker->getChildByTag(kStickerPictureTag)) : nullptr;
+}
+
+const std::vector<Vec2>& NailArtScene::getShinePoints(int category) const {
+    static const std::vector<Vec2> kNone;
+    return category >= 0 && category < static_cast<int>(Shine_Points.size()) ? Shine_Points[static_cast<size_t>(category)]
+                                                                              : kNone;
+}
+
+void NailArtScene::hideHueSlider() {
+    if (Hue_Slider) Hue_Slider->setVisible(false);
+}
+
+void NailArtScene::setOutline(Node* sticker, uint8_t opacity) {
+    if (!sticker) return;
+    sticker->setOpacity(opacity);
+    for (int tag : kHandleTags)
+        if (Node* handle = sticker->getChildByTag(tag)) handle->setOpacity(opacity);
+}
+
+void NailArtScene::Hide_All_Sticker_OUTLine() {
+    // Deleted and raised stickers leave gaps in the tags: each is one lookup that finds nothing.
+    for (int t = Next_Sticker_Tag - 1; t >= kFirstStickerTag; --t) setOutline(getChildByTag(t), 0);
+}
+
+void NailArtScene::Generate_Sticker(int category, int index) {
+    if (!nailsticker::isStickerRequest(category, index)) {
+        log("Generate_Sticker: no sticker %d of category %d", index, category);
+        return;
+    }
+    Hide_All_Sticker_OUTLine();
+    hideHueSlider();
+
+    Sprite* frame = createSprite(this, nailsticker::kFramePicture, nailsticker::kNewStickerAt, nailsticker::kStickerZ);
+    frame->setTag(Next_Sticker_Tag);
+
+    const std::string file = nailsticker::stickerPicture(category, index);
+    SpriteWithHue* picture = SpriteWithHue::create(file);
+    const Size frameSize = frame->getContentSize();
+    picture->setPosition(frameSize.width / 2.f, frameSize.height / 2.f);
+    frame->addChild(picture, 0, kStickerPictureTag);
+
+    const Size pictureSize = picture->getContentSize();
+    Sprite* shadow = Sprite::create(file);
+    shadow->setPosition(pictureSize.width * 0.5f, pictureSize.height * 0.5f - nailsticker::kShadowDrop);
+    picture->addChild(shadow, nailsticker::kShadowZ);
+    shadow->runAction(TintTo::create(0.f, nailsticker::kShadowTint));
+
+    const std::vector<Vec2>& shines = getShinePoints(category);
+    if (index < static_cast<int>(shines.size())) {
+        Sprite* shine = Sprite::create(nailsticker::kShinePicture);
+        shine->setScale(nailsticker::kShineScale);
+        picture->addChild(shine);
+        shine->setPosition(shines[static_cast<size_t>(index)]);
+        shine->setOpacity(0);
+        // One wait per sticker, drawn when it is made: 1 to 3 s.
+        const float wait = nailsticker::kShineWaitMin +
+                           nailsticker::kShineWaitSpread * static_cast<float>(random32() / 4294967295.0);
+        using namespace nailsticker;
+        shine->runAction(RepeatForever::create(Sequence::create(
+            ScaleTo::create(0.f, kShineStartScale),
+            Spawn::create(RotateBy::create(kShineHalf, kShineTurn), ScaleTo::create(kShineHalf, kShineGrownScale),
+                          FadeIn::create(kShineFadeIn)),
+            Spawn::create(FadeOut::create(kShineHalf), RotateBy::create(kShineHalf, kShineTurn),
+                          ScaleTo::create(kShineHalf, kShineLastScale)),
+            DelayTime::create(wait))));
+    }
+
+    // The handles at the frame's corners: top left, top right, bottom right, bottom left.
+    const Rect box = frame->getBoundingBox();
+    const std::array<Vec2, 4> corners = {Vec2(0.f, box.size.height), Vec2(box.size.width, box.size.height),
+                                         Vec2(box.size.width, 0.f), Vec2(0.f, 0.f)};
+    for (size_t k = 0; k < kHandleTags.size(); ++k) {
+        Sprite* handle = Sprite::create(nailsticker::handlePicture(static_cast<int>(k) + 1));
+        handle->setPosition(corners[k]);
+        frame->addChild(handle, 0, kHandleTags[k]);
+    }
+
+    Next_Sticker_Tag += 1;
+    startNextPulse();
+    playSound(nailsticker::kNewStickerSound);
+}
+
+void NailArtScene::Select_Sticker(int tag) {
+    Current_Sticker = tag;
+    hideHueSlider();
+    Hide_All_Sticker_OUTLine();
+    Sprite* sticker = getSticker(tag);
+    if (!sticker) return;
+    sticker->stopAllActions();
+    reorderChild(sticker, nailsticker::kStickerZ);  // in front of every other sticker
+    setOutline(sticker, kHandleShown);
+}
+
+void NailArtScene::Drag_Sticker(const Vec2& p) {
+    Sprite* sticker = currentSticker();
+    if (!sticker) return;
+    if (p.y > nailsticker::dragBottom() && p.y < nailsticker::kDragTop) sticker->setPositionY(p.y + nailsticker::kDragLift);
+    sticker->setPositionX(p.x);
+}
+
+void NailArtScene::Turn_Sticker(const Vec2& p) {
+    if (Sprite* sticker = currentSticker()) sticker->setRotation(nailsticker::turnRotation(sticker->getPosition(), p));
+}
+
+void NailArtScene::Resize_Sticker(const Vec2& p, const Vec2& q) {
+    Sprite* sticker = currentSticker();
+    if (!sticker) return;
+    const Vec2 at = sticker->getPosition();
+    if (_variant.logsResize) {
+        log("Sticker : %f,%f", static_cast<double>(at.x), static_cast<double>(at.y));
+        log("prevPosTouch2 : %f,%f", static_cast<double>(q.x), static_cast<double>(q.y));
+    }
+    const std::optional<float> n = nailsticker::scaledBy(sticker->getScale(), at.distance(p), at.distance(q));
+    if (n && nailsticker::scaleAllowed(*n, Sticker_Scale_Min, Sticker_Scale_Max, _variant.resizeIncludesLimits))
+        sticker->setScale(*n);
+    Fit_Sticker_Handles();
+}
+
+void NailArtScene::Pinch_Sticker(const PinchTouches& f) {
+    Sprite* sticker = currentSticker();
+    if (!sticker) return;
+    Pinch_Angle = kDegreesPerRadian * std::atan2(f.p0.x - f.p1.x, f.p0.y - f.p1.y);
+    // The first two-finger move after a lift only records the angle.
+    if (Pinch_Started) sticker->setRotation(sticker->getRotation() + Pinch_Angle - Pinch_Last_Angle);
+    Pinch_Started = true;
+    Pinch_Last_Angle = Pinch_Angle;
+    const std::optional<float> n = nailsticker::scaledBy(sticker->getScale(), f.p0.distance(f.p1), f.q0.distance(f.q1));
+    if (n && nailsticker::scaleAllowed(*n, Sticker_Scale_Min, Sticker_Scale_Max, false)) sticker->setScale(*n);
+    Fit_Sticker_Handles();
+}
+
+void NailArtScene::Fit_Sticker_Handles() {
+    Sprite* sticker = currentSticker();
+    if (!sticker) return;
+    const float s = sticker->getScale();
+    for (int tag : kHandleTags)
+        if (Node* handle = sticker->getChildByTag(tag)) handle->setScale(nailsticker::handleScaleFor(s, handle->getScale()));
+}
+
+void NailArtScene::Raise_Sticker() {
+    Sprite* sticker = currentSticker();
+    if (!sticker) return;
+    sticker->stopAllActions();
+    reorderChild(sticker, nailsticker::kStickerZ);
+    sticker->setTag(Next_Sticker_Tag);
+    Next_Sticker_Tag += 1;
+}
+
+void NailArtScene::Delete_Sticker(int tag) {
+    // Removed with all its parts; `Current_Sticker` then names nothing until the next tap.
+    if (Sprite* sticker = getSticker(tag)) sticker->removeFromParent();
+}
+
+void NailArtScene::Open_Sticker_Colour() {
+    SpriteWithHue* picture = stickerPicture(currentSticker());
+    if (!Hue_Slider || !picture) return;
+    // Setting the value runs `valueChanged` at once: a sticker never coloured gets hue 0.
+    Hue_Slider->setValue(nailsticker::hueFromName(picture->getName()));
+    Hue_Slider->setVisible(true);
+}
+
+void NailArtScene::valueChanged(Slider*, float value) {
+    SpriteWithHue* picture = stickerPicture(currentSticker());
+    if (!picture) return;
+    picture->setHue(value);
+    picture->setName(nailsticker::hueName(value));
+}
+
 // --- touches -----------------------------------------------------------------------------------
 
 Vec2 NailArtScene::inLayer(const Vec2& windowPoint) const { return convertToNodeSpace(windowPoint); }
@@ -522,14 +744,12 @@ void NailArtScene::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
 }
 
 void NailArtScene::scanStickers() {
-    static constexpr std::array<int, 4> kHandles = {kTurnHandleTag, kDeleteHandleTag, kResizeHandleTag,
-                                                    kColourHandleTag};
     bool handleTaken = false;
     for (int t = Next_Sticker_Tag - 1; t >= kFirstStickerTag; --t) {
         Node* sticker = getChildByTag(t);
         if (!sticker) continue;
         bool hit = false;
-        for (int handleTag : kHandles) {
+        for (int handleTag : kHandleTags) {
             Node* handle = sticker->getChildByTag(handleTag);
             if (!handle || handle->getOpacity() != kHandleShown || !isObjectIntersect(Touch_Point, handle, this))
                 continue;
@@ -594,8 +814,7 @@ void NailArtScene::onTouchesMoved(const std::vector<Touch*>& touches, Event*) {
     if (Touch_Count == 2 && Current_Step == kStickerStep && Touch_Mode == kStickerHeld && touches.size() == 2) {
         const Touch* a = touches[0];
         const Touch* b = touches[1];
-        Pinch_Sticker({inLayer(a->getLocation()), inLayer(a->getPreviousLocation()), inLayer(b->getLocation()),
-                       inLayer(b->getPreviousLocation())});
+        Pinch_Sticker({a->getLocation(), a->getPreviousLocation(), b->getLocation(), b->getPreviousLocation()});
         return;
     }
     if (Touch_Count != 1) return;

@@ -24,8 +24,14 @@
 // While the story runs (the backdrop is shown or the character moves) and while the
 // level-complete popup is open, the scene ignores the player: `ignoresPlayer`.
 //
-// The stickers (their picker, the hue slider and the sticker gestures) are built on the places
-// marked "stickers" below: the step flow and the touch handlers already call them.
+// Stickers (step 5; the tree of one sticker is described in levels/nail_art/NailSticker.h): the
+// sticker picker asks for one (`Generate_Sticker`), which stands in the middle with its outline
+// and handles shown, every other outline hidden. A touch tests, from the newest tag down, the
+// shown handles and then the pictures: a picture is selected (outline shown, drawn in front) and
+// dragged, with a second finger turned and scaled; at the lift it takes the newest tag, so it is
+// the first one the next touch tests. The turn and resize handles are held, delete and colour
+// tapped; the colour handle opens the hue slider on the sticker's hue, which the slider changes
+// until another sticker is tapped. Tags only grow: no tag is used twice.
 #include <array>
 #include <vector>
 
@@ -46,12 +52,15 @@ class MenuItemImage;
 class Node;
 class Ref;
 class RenderTexture;
+class Slider;
 class Sprite;
 class Touch;
 }  // namespace engine
 
 class NailPaint_Hand_Step_1;
 class NailPaint_Hand_Step_3;
+class NailPaint_Hand_Step_5;
+class SpriteWithHue;
 
 class NailArtScene : public PhaseLayer {
 public:
@@ -92,6 +101,8 @@ public:
     static constexpr int kDeleteHandleTag = 202;
     static constexpr int kResizeHandleTag = 203;
     static constexpr int kColourHandleTag = 204;
+    static constexpr int kHueSliderZ = 40;
+    static constexpr engine::Vec2 kHueSliderAt{390.f, 182.f};  ///< y minus `I5_Width`
 
     // --- the steps ------------------------------------------------------------------------------
     static constexpr int kShapeStep = 1;
@@ -148,7 +159,8 @@ public:
     static constexpr float kKnockSpreadX = 200.f;
     static constexpr float kKnockTargetY = -300.f;
 
-    /// The two fingers of a pinch, now and at the last event, in the layer's space.
+    /// The two fingers of a pinch, now and at the last event, in window coordinates: the turn
+    /// and the scale follow the fingers as the player sees them.
     struct PinchTouches {
         engine::Vec2 p0, q0, p1, q1;
     };
@@ -183,13 +195,21 @@ public:
     /// take no picture.
     void Share_Action(engine::Ref* sender) {}
 
-    // --- stickers: filled by the sticker issue; the flow and the touches call them ----------------
+    // --- stickers ---------------------------------------------------------------------------------
     /// The sticker picker in and out of the screen (the sticker step).
-    void stickerStepIn() {}
-    void stickerStepOut() {}
+    void stickerStepIn();
+    void stickerStepOut();
+    /// The sticker picker's choice: sticker `index` (0 to 29) of `category` (0 to 7) in the middle
+    /// of the nails, its outline and handles shown and every other one hidden; the slider hidden;
+    /// next starts its hint pulse when it runs no action. A request outside those ranges is
+    /// ignored (with a log line).
+    void Generate_Sticker(int category, int index);
     /// Every sticker's outline and handles hidden.
-    void Hide_All_Sticker_OUTLine() {}
-    void hideHueSlider() {}
+    void Hide_All_Sticker_OUTLine();
+    void hideHueSlider();
+    /// The hue slider's value-changed target: the current sticker takes the hue and keeps it as
+    /// text in its picture's name. Nothing when no sticker carries `Current_Sticker`.
+    void valueChanged(engine::Slider* sender, float value);
     /// Starts the hint pulse on next unless next already runs an action.
     void startNextPulse();
 
@@ -219,6 +239,16 @@ public:
     engine::MenuItemImage* getPrevStepButton() const { return Prev_Step_Button; }
     NailPaint_Hand_Step_1* getShapePicker() const { return Shape_Picker; }
     NailPaint_Hand_Step_3* getColourPicker() const { return Colour_Picker; }
+    NailPaint_Hand_Step_5* getStickerPicker() const { return Sticker_Picker; }
+    engine::Slider* getHueSlider() const { return Hue_Slider; }
+    /// The sticker (its frame) tagged `tag`, null when there is none.
+    engine::Sprite* getSticker(int tag) const;
+    /// A sticker's picture, null when it has none.
+    static SpriteWithHue* stickerPicture(const engine::Node* sticker);
+    /// The shine points of category `category` (0 to 7; empty for 2, 3 and outside).
+    const std::vector<engine::Vec2>& getShinePoints(int category) const;
+    bool isPinchStarted() const { return Pinch_Started; }
+    float getPinchLastAngle() const { return Pinch_Last_Angle; }
     engine::Sprite* getMenuButton() const { return Menu_Button; }
     engine::EventListenerTouchAllAtOnce* getTouchesListener() const { return Touch_Listener; }
     int getCurrentStep() const { return Current_Step; }
@@ -261,8 +291,9 @@ protected:
     // the share button and the cotton.
     void Step_3_PlayArea();
     void Step_4_PlayArea();
-    void createStickerPicker() {}  // stickers
-    void Step_5_PlayArea() {}      // stickers: the hue slider
+    void createStickerPicker();
+    /// The hue slider (hidden) and the shine points.
+    void Step_5_PlayArea();
     void Step_6_PlayArea();
     void Step_7_PlayArea();
 
@@ -278,15 +309,31 @@ protected:
     void leaveStep(bool byNext);
     void enterStep(bool byNext);
 
-    // --- stickers: the gestures the touch handlers call -----------------------------------------
-    void Select_Sticker(int tag) {}
-    void Drag_Sticker(const engine::Vec2& point) {}
-    void Turn_Sticker(const engine::Vec2& point) {}
-    void Resize_Sticker(const engine::Vec2& point, const engine::Vec2& previous) {}
-    void Pinch_Sticker(const PinchTouches& fingers) {}
-    void Raise_Sticker() {}
-    void Delete_Sticker(int tag) {}
-    void Open_Sticker_Colour() {}
+    // --- stickers: the gestures the touch handlers call; "the sticker" is `Current_Sticker` --------
+    /// The sticker becomes current, is drawn in front and shows its outline (all others hidden).
+    void Select_Sticker(int tag);
+    /// The sticker follows the finger, 80 above it inside the drag band (only its x outside).
+    void Drag_Sticker(const engine::Vec2& point);
+    /// The rotation from the finger's direction seen from the sticker's centre.
+    void Turn_Sticker(const engine::Vec2& point);
+    /// The scale times the ratio of the finger's distances from the centre, now and before,
+    /// when the result is within the limits (the hand includes them, the feet do not).
+    void Resize_Sticker(const engine::Vec2& point, const engine::Vec2& previous);
+    /// Two fingers: the turn of the line between them (from the second move after a lift on) and
+    /// the ratio of their distances, strictly within the limits.
+    void Pinch_Sticker(const PinchTouches& fingers);
+    /// The handles counter the sticker's scale.
+    void Fit_Sticker_Handles();
+    /// At the lift of a touch that took a picture: the sticker takes the newest tag.
+    /// `Current_Sticker` keeps the old one until the next tap.
+    void Raise_Sticker();
+    void Delete_Sticker(int tag);
+    /// The slider set to the sticker's hue (its name; empty reads 0) and shown.
+    void Open_Sticker_Colour();
+    /// The sticker of `Current_Sticker`, null when there is none.
+    engine::Sprite* currentSticker() const;
+    /// A sticker's outline and its four handles at one opacity.
+    static void setOutline(engine::Node* sticker, uint8_t opacity);
 
     /// The all-at-once touch handlers; each step's touch handling is built on them.
     void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event);
@@ -340,6 +387,9 @@ protected:
     engine::MenuItemImage* Prev_Step_Button = nullptr;
     NailPaint_Hand_Step_1* Shape_Picker = nullptr;
     NailPaint_Hand_Step_3* Colour_Picker = nullptr;
+    NailPaint_Hand_Step_5* Sticker_Picker = nullptr;
+    engine::Slider* Hue_Slider = nullptr;
+    std::array<std::vector<engine::Vec2>, 8> Shine_Points;
     engine::Sprite* Menu_Button = nullptr;
     PaintState Paint;
     float Sticker_Scale_Min = kStickerScaleMin;
@@ -347,6 +397,8 @@ protected:
     int Next_Sticker_Tag = kFirstStickerTag;
     int Current_Sticker = 0;
     bool Pinch_Started = false;
+    float Pinch_Angle = 0.f;
+    float Pinch_Last_Angle = 0.f;
 
     GlitterDots Glitter;
     engine::Node* Dryer_Layer = nullptr;

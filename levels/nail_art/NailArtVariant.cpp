@@ -40,6 +40,8 @@ const NailArtVariant kHand{
     false,
     true,
     true,
+    true,
+    true,
 };
 
 const NailArtVariant kFeet{
@@ -75,6 +77,8 @@ const NailArtVariant kFeet{
     &GlitterDots::feetTable,
     1.f,
     true,
+    false,
+    false,
     false,
     false,
 };

@@ -53,6 +53,10 @@ struct NailArtVariant {
     bool dotTestInStroke;            ///< a paint stroke shows or hides the dots under the probe
     bool probeScaleByStep;           ///< the dot test sizes the probe by the step (1 for the wipe)
     bool hidesHueSliderOnStep;       ///< next and prev hide the hue slider
+
+    // --- stickers -------------------------------------------------------------------------------
+    bool resizeIncludesLimits;       ///< the resize handle may reach the scale limits themselves
+    bool logsResize;                 ///< every resize step logs the sticker and the finger's last point
 };
 
 const NailArtVariant& handVariant();

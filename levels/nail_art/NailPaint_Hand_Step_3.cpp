@@ -198,7 +198,7 @@ void NailPaint_Hand_Step_3::St2_Action_BottomPanel(Ref* sender) {
 
     DisableTouch();
     Strip.pressThumbnail(index, opensBox(index), [this] { EnableTouch(); });
-    hideSceneButtons(true);
+    showSceneButtons(false);
 
     if (opensBox(index)) {
         Step_2_Box_IN(index + 1);
@@ -218,13 +218,6 @@ void NailPaint_Hand_Step_3::Step_2_Box_IN(int box) {
 
 void NailPaint_Hand_Step_3::slideOutSelectedBox() {
     if (opensBox(Selected_Index)) Color_Boxes[static_cast<size_t>(Selected_Index)].slideOut();
-}
-
-void NailPaint_Hand_Step_3::hideSceneButtons(bool hide) {
-    NailArtScene* level = scene();
-    if (!level) return;
-    if (level->getMenuButton()) level->getMenuButton()->setVisible(!hide);
-    if (SettingPanel* panel = level->getPanel()) hide ? panel->hideUI() : panel->showUI();
 }
 
 // --- swatches ----------------------------------------------------------------------------------
@@ -249,18 +242,13 @@ void NailPaint_Hand_Step_3::St2_Box_Action_BottomPanel(int box, Ref* sender) {
 // --- the close ---------------------------------------------------------------------------------
 
 void NailPaint_Hand_Step_3::Hide_CurrentColor_box() {
-    hideSceneButtons(false);
+    showSceneButtons(true);
     slideOutSelectedBox();
     Previous_Index = Selected_Index;
     Selected_Index = -1;
     Box_Open = false;
-    // Stopping the thumbnails also cancels a pending end of the 0.5 s press lock; while the
-    // strip is on screen it takes presses again at once rather than never.
     Strip.clearTints();
-    if (Strip.isShown()) {
-        Strip.Bottom_Menu->setEnabled(true);
-        EnableTouch();
-    }
+    reopenStrip();
 }
 
 // --- brushes -----------------------------------------------------------------------------------

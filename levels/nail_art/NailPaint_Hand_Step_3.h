@@ -94,7 +94,6 @@ private:
     void showSizeList(bool open);
     void setMainPreview(int size);
     void slideOutSelectedBox();
-    void hideSceneButtons(bool hide);
 
     engine::Vec2 Touch_Point;
     bool Box_Open = false;

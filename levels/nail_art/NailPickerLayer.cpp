@@ -2,6 +2,8 @@
 
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Sprite.h"
 #include "kit/Helpers.h"
 #include "levels/nail_art/NailArtScene.h"
 #include "menus/SettingPanel.h"
@@ -29,6 +31,19 @@ void NailPickerLayer::EnableTouch() {
 
 void NailPickerLayer::DisableTouch() {
     if (Picker_Listener) Picker_Listener->setEnabled(false);
+}
+
+void NailPickerLayer::showSceneButtons(bool shown) {
+    NailArtScene* level = scene();
+    if (!level) return;
+    if (level->getMenuButton()) level->getMenuButton()->setVisible(shown);
+    if (SettingPanel* panel = level->getPanel()) shown ? panel->showUI() : panel->hideUI();
+}
+
+void NailPickerLayer::reopenStrip() {
+    if (!Strip.isShown()) return;
+    Strip.Bottom_Menu->setEnabled(true);
+    EnableTouch();
 }
 
 int NailPickerLayer::takeStripPress(engine::Ref* sender) {

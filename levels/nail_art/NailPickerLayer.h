@@ -38,6 +38,12 @@ protected:
     /// popup are checked here too): an arrow turns the page; a thumbnail other than the selected
     /// one plays the tap sound and gives its index. -1: nothing more is to be done.
     int takeStripPress(engine::Ref* sender);
+    /// The scene's own menu button and the panel's buttons shown or hidden (while a box is open).
+    void showSceneButtons(bool shown);
+    /// After a close: while the strip is on screen it and the picker's listener take presses
+    /// again at once. Closing stops the thumbnails' actions, and with them a pending end of the
+    /// press lock, which would otherwise leave the strip locked for good.
+    void reopenStrip();
     virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event) { return true; }
     virtual void onTouchMoved(engine::Touch* touch, engine::Event* event) {}
     virtual void onTouchEnded(engine::Touch* touch, engine::Event* event) {}

@@ -59,6 +59,7 @@ float pickerSlotX(int slot) { return kSlotX0 + kSlotDX * static_cast<float>(slot
 void PickerStrip::build(Node* owner, PickerConfig c, const MenuCallback& press) {
     config = std::move(c);
     Bottom_Layer = carrierLayer(owner, kHiddenAt);
+    Bottom_Layer->setVisible(false);
 
     Bottom_Panel = Sprite::create(kPanelPicture);
     Bottom_Panel->setAnchorPoint(Vec2(0.5f, 0.f));
@@ -89,6 +90,8 @@ void PickerStrip::build(Node* owner, PickerConfig c, const MenuCallback& press) 
     Next_Button->setAnchorPoint(Vec2(0.f, 0.5f));
     Next_Button->setPosition(config.Next_Pos);
     Bottom_Menu->addChild(Next_Button, kItemZ);
+    // A strip whose first page holds every thumbnail has no page to turn to.
+    setArrowEnabled(Next_Button, Shown_End < Thumb_Count && pageCount() > 1);
 
     Prev_Button = itemButton(kPrevPicture, press, kPrevTag);
     Prev_Button->setAnchorPoint(Vec2(1.f, 0.5f));
@@ -100,12 +103,14 @@ void PickerStrip::build(Node* owner, PickerConfig c, const MenuCallback& press) 
 void PickerStrip::show() {
     if (!Bottom_Layer) return;
     Bottom_Layer->setPosition(kShownAt);
+    Bottom_Layer->setVisible(true);
     Bottom_Menu->setEnabled(true);
 }
 
 void PickerStrip::hide() {
     if (!Bottom_Layer) return;
     Bottom_Layer->setPosition(kHiddenAt);
+    Bottom_Layer->setVisible(false);  // off screen it would still be drawn
     Bottom_Menu->setEnabled(false);
 }
 
@@ -228,6 +233,7 @@ void PickerBox::build(Node* owner, const std::string& picture, const Vec2& pictu
                       const MenuCallback& press, bool anchorBottom) {
     config = std::move(c);
     Box_Layer = carrierLayer(owner, kParkedRight);
+    Box_Layer->setVisible(false);
 
     Box_Sprite = Sprite::create(picture);
     Box_Sprite->setPosition(pictureAt);
@@ -251,6 +257,7 @@ void PickerBox::slideIn() {
     if (!Box_Layer) return;
     Box_Layer->stopAllActions();
     Box_Layer->setPosition(kParkedRight);
+    Box_Layer->setVisible(true);
     Box_Layer->runAction(EaseBackIn::create(MoveTo::create(kSlideTime, kOpenAt)));
     Box_Menu->setEnabled(true);
 }
@@ -258,7 +265,10 @@ void PickerBox::slideIn() {
 void PickerBox::slideOut() {
     if (!Box_Layer) return;
     Box_Layer->stopAllActions();
-    Box_Layer->runAction(EaseBackOut::create(MoveTo::create(kSlideTime, kParkedLeft)));
+    // Parked, it is hidden: off screen it would still be drawn.
+    Layer* layer = Box_Layer;
+    Box_Layer->runAction(Sequence::create(EaseBackOut::create(MoveTo::create(kSlideTime, kParkedLeft)),
+                                          CallFunc::create([layer] { layer->setVisible(false); })));
     Box_Menu->setEnabled(false);
 }
 

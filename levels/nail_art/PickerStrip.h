@@ -73,7 +73,7 @@ public:
     /// Builds the strip on `owner`, hidden, on page 0; every button reports to `press`.
     void build(engine::Node* owner, PickerConfig config, const engine::MenuCallback& press);
 
-    /// Shows (at (0, 0), menu enabled) or hides (at (0, 1024), menu disabled) at once.
+    /// Shows (at (0, 0), menu enabled) or hides (at (0, 1024), menu disabled, not drawn) at once.
     void show();
     void hide();
     bool isShown() const;
@@ -84,7 +84,8 @@ public:
     int thumbIndexOfTag(int tag) const;
 
     /// The arrows' effects (sound, pop, the page swap). A press past the last page or before
-    /// the first does nothing.
+    /// the first does nothing, also in a strip of one page (whose next arrow starts disabled);
+    /// no page beyond the page-size table is ever read.
     void nextPage();
     void prevPage();
 
@@ -132,7 +133,8 @@ public:
                const engine::MenuCallback& press, bool anchorBottom);
     /// From (1100, 0) to (0, 0) over 0.5 s, menu enabled.
     void slideIn();
-    /// To (-1100, 0) over 0.5 s, menu disabled.
+    /// To (-1100, 0) over 0.5 s, menu disabled; parked there it is not drawn (nor while parked
+    /// right before its first slide in).
     void slideOut();
     /// The box layer runs an action (it slides).
     bool isSliding() const;

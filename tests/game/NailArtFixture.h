@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/Globals.h"
 #include "engine/audio/RecordingAudioEngine.h"
@@ -19,6 +20,7 @@
 #include "levels/nail_art/NailPaint_Hand_Main.h"
 #include "levels/nail_art/NailPaint_Hand_Step_1.h"
 #include "levels/nail_art/NailPaint_Hand_Step_3.h"
+#include "levels/nail_art/NailPaint_Hand_Step_5.h"
 #include "menus/SettingPanel.h"
 #include "tests/support/FixtureAssets.h"
 #include "tests/support/GameFixture.h"
@@ -36,6 +38,13 @@ inline const char* variantName(Variant v) { return v == Variant::Hand ? "Hand" :
 
 class NailArtTest : public testsupport::LevelFixture {
 protected:
+    static constexpr int kStickerW = 140;
+    static constexpr int kStickerH = 150;
+    static constexpr int kFrameSize = 160;
+    static constexpr int kHandleSize = 40;
+    static constexpr int kTrackW = 300;
+    static constexpr int kTrackH = 40;
+
     void SetUp() override {
         LevelFixture::SetUp();
         writeAssets(kIdle, kLipsing);
@@ -78,6 +87,22 @@ protected:
         assets->writePicture("Ph9_Common_Cotton.png", 60, 60);
         assets->writePicture("Pencil_Brush_Empty.png", 20, 20);
         for (int i = 1; i <= 3; ++i) assets->writePicture(getFormatedString("Particle_Dot_%d.png", i), 10, 10);
+        // The stickers: the picker's thumbnails (boxes of items 100 wide in columns 126 apart),
+        // a frame wider than its picture with small handles at its corners, the hue slider.
+        for (int c = 1; c <= 8; ++c) {
+            assets->writePicture(getFormatedString("Ph9_Thumb_Sticker_%d.png", c), 100, 90);
+            for (int n = 1; n <= 30; ++n) {
+                assets->writePicture(formatName("Ph9_Thumb_Sticker_%d_%d.png", c, n), 100, 100);
+                assets->writePicture(formatName("Ph9_Used_Sticker_%d_%d.png", c, n), kStickerW, kStickerH);
+            }
+        }
+        assets->writePicture("Common_thumb_box.png", 64, 64);
+        assets->writePicture("Ph9_Sticker_Frame.png", kFrameSize, kFrameSize);
+        for (int h = 1; h <= 4; ++h)
+            assets->writePicture(getFormatedString("Ph9_Sticker_Frame_Action_%d.png", h), kHandleSize, kHandleSize);
+        assets->writePicture("Ph9_Sticker_Shine.png", 30, 30);
+        assets->writePicture("hue_slider.png", kTrackW, kTrackH);
+        assets->writePicture("hue_slider_scroll_btn_sel.png", 40, 40);
     }
 
     // --- the step flow --------------------------------------------------------------------------
@@ -104,6 +129,65 @@ protected:
     static engine::Vec2 onScreen(const NailArtScene* s, const engine::Vec2& layerPoint) {
         return screen(s, layerPoint);
     }
+    /// Fingers at points of the scene layer.
+    void pressAt(int id, const NailArtScene* s, const engine::Vec2& layerPoint) {
+        const engine::Vec2 p = onScreen(s, layerPoint);
+        press(id, p.x, p.y);
+    }
+    void moveTo(int id, const NailArtScene* s, const engine::Vec2& layerPoint) {
+        const engine::Vec2 p = onScreen(s, layerPoint);
+        move(id, p.x, p.y);
+    }
+    void releaseAt(int id, const NailArtScene* s, const engine::Vec2& layerPoint) {
+        const engine::Vec2 p = onScreen(s, layerPoint);
+        release(id, p.x, p.y);
+    }
+
+    // --- stickers -------------------------------------------------------------------------------
+    /// Sticker `index` of `category` (both 0-based) added as a player adds it: the strip paged to
+    /// the category, its thumbnail tapped, the box's slide waited out, the sticker tapped. The
+    /// new sticker's tag, -1 when none came.
+    int addSticker(NailArtScene* s, int category, int index) {
+        NailPaint_Hand_Step_5* picker = s->getStickerPicker();
+        const PickerStrip& strip = picker->strip();
+        const int page = category / PickerStrip::kPageSlots;
+        while (strip.Current_Page < page) {
+            tapNode(strip.Next_Button);
+            advance(0.6);
+        }
+        while (strip.Current_Page > page) {
+            tapNode(strip.Prev_Button);
+            advance(0.6);
+        }
+        tapNode(strip.thumb(category));
+        advance(0.6);
+        const int tag = s->getNextStickerTag();
+        tapNode(picker->box(category + 1)->item(index));
+        return s->getNextStickerTag() > tag ? tag : -1;
+    }
+    /// Where a finger takes a sticker's handle, in the scene layer's space: inside the handle, off
+    /// its centre away from the sticker's centre, so that no other part of the sticker is hit
+    /// (also with the stand-in pictures, whose handles cover the whole picture).
+    static engine::Vec2 handlePoint(const NailArtScene* s, int stickerTag, int handleTag) {
+        const engine::Node* sticker = s->getChildByTag(stickerTag);
+        const engine::Node* handle = sticker->getChildByTag(handleTag);
+        const engine::Vec2 c = s->convertToNodeSpace(sticker->convertToWorldSpace(handle->getPosition()));
+        const engine::Vec2 from = sticker->getPosition();
+        const engine::Size size = handle->getContentSize();
+        return c + engine::Vec2((c.x >= from.x ? 0.4f : -0.4f) * size.width, (c.y >= from.y ? 0.4f : -0.4f) * size.height);
+    }
+    /// The tags of the stickers that show their outline.
+    static std::vector<int> shownOutlines(const NailArtScene* s) {
+        std::vector<int> shown;
+        for (int t = NailArtScene::kFirstStickerTag; t < s->getNextStickerTag(); ++t)
+            if (const engine::Node* sticker = s->getChildByTag(t); sticker && sticker->getOpacity() == 255) shown.push_back(t);
+        return shown;
+    }
+    /// The own menu button and the panel's buttons are on screen.
+    static bool sceneButtonsShown(const NailArtScene* s) {
+        return s->getMenuButton()->isVisible() && s->getPanel()->getDoneButton()->isVisible();
+    }
+
     /// The last multi-touch switch sent to the host: "multitouchon", "multitouchoff" or "".
     std::string lastMultiTouch() const {
         std::string last;

@@ -210,18 +210,45 @@ TEST_F(NailArtTest, StripCutsAConfigurationToTheButtonsItHas) {
     strip.pressThumbnail(77, true, nullptr);  // out of range: nothing
     EXPECT_TRUE(strip.Bottom_Menu->isEnabled());
 
-    // A single page: neither arrow turns a page.
-    PickerConfig one;
-    one.Thumb_Positions = {{115, 100}, {251, 100}};
-    one.Thumb_Names = {"Common_Top_next.png", "Common_Top_next.png"};
-    one.Page_Sizes = {2};
-    PickerStrip single;
-    single.build(owner, one, [](engine::Ref*) {});
-    single.nextPage();
-    single.prevPage();
-    EXPECT_EQ(single.Current_Page, 0);
-    EXPECT_EQ(single.Shown_End, 2);
-    EXPECT_TRUE(single.thumb(1)->isVisible());
+}
+
+// A strip of one page has no page after it: its next arrow starts disabled, and neither arrow
+// turns a page or reads a page size past the table (nothing plays, nothing moves).
+TEST_F(NailArtTest, AStripOfOnePageTurnsNoPage) {
+    runScene(engine::Scene::create());
+    engine::Node* owner = engine::Node::create();
+    director()->getRunningScene()->addChild(owner);
+    struct Case {
+        const char* name;
+        std::vector<int> pages;
+        bool nextOn;
+    };
+    const std::vector<Case> cases = {{"one full page", {2}, false},
+                                     {"one page of five", {5}, false},
+                                     {"an empty second page", {2, 0}, false},
+                                     {"two pages", {1, 1}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PickerConfig config;
+        for (int i = 0; i < 5; ++i) {
+            config.Thumb_Positions.emplace_back(pickerSlotX(i), 100.f);
+            config.Thumb_Names.push_back("Common_Top_next.png");
+        }
+        config.Page_Sizes = c.pages;
+        PickerStrip single;
+        single.build(owner, config, [](engine::Ref*) {});
+        EXPECT_EQ(single.Next_Button->isEnabled(), c.nextOn);
+        EXPECT_EQ(single.Next_Button->getOpacity(), c.nextOn ? 255 : 150);
+        if (c.nextOn) continue;
+        const size_t sounds = audio->calls().size();
+        const int end = single.Shown_End;
+        single.nextPage();
+        single.prevPage();
+        EXPECT_EQ(single.Current_Page, 0);
+        EXPECT_EQ(single.Shown_End, end);
+        EXPECT_TRUE(single.thumb(0)->isVisible());
+        EXPECT_EQ(audio->calls().size(), sounds);
+    }
 }
 
 // --- the paint model -----------------------------------------------------------------------------

@@ -1,9 +1,13 @@
 // Levels 7 and 9 played as a player plays them: the tile on level selection, the story, a nail
-// shape from the strip, a page turned, the smoother, a paint stroke, the dryer, on through the
-// steps to the cotton's wipe, and the panel's done button to the level-complete popup;
-// once with every picture, skeleton and sound of the level, once with none of them.
+// shape from the strip, a page turned, the smoother, a paint stroke, the dryer, stickers (one
+// added, dragged onto a nail, resized, turned and coloured; another added and deleted), the share
+// step of the hand, the cotton's wipe that knocks the sticker off, and the panel's done button to
+// the level-complete popup; once with every picture, skeleton and sound of the level, once with
+// none of them. Every step is aimed at where the nodes stand, so the stand-ins play it too.
 #include <gtest/gtest.h>
 
+#include "engine/scene/Slider.h"
+#include "kit/SpriteWithHue.h"
 #include "menus/LevelScreen.h"
 #include "tests/game/NailArtFixture.h"
 
@@ -66,11 +70,73 @@ TEST_P(NailArtPlayThroughTest, FromTheTileToTheLevelCompletePopup) {
     EXPECT_FALSE(s->getNextStepButton()->isVisible());
     dry(s);
     ASSERT_TRUE(s->areNailsDried());
-    goToStep(s, 7);
+
+    // Stickers: one from the second page of categories onto a nail.
+    goToStep(s, 5);
+    EXPECT_EQ(lastMultiTouch(), "multitouchon");
+    advance(1.1);
+    const int tag = addSticker(s, 6, 11);
+    ASSERT_EQ(tag, 3000);
+    EXPECT_EQ(plays("Sparkle 4.mp3"), 1u);
+    EXPECT_TRUE(sceneButtonsShown(s));
+    pressAt(0, s, engine::Vec2(650.f, 250.f));  // nothing there: the outline goes
+    releaseAt(0, s, engine::Vec2(650.f, 250.f));
+    EXPECT_TRUE(shownOutlines(s).empty());
+    const engine::Vec2 nail = s->getNailShine(1)->getPosition();
+    pressAt(0, s, s->getSticker(tag)->getPosition());
+    moveTo(0, s, nail + engine::Vec2(0.f, -40.f));
+    moveTo(0, s, nail + engine::Vec2(0.f, -80.f));
+    releaseAt(0, s, nail + engine::Vec2(0.f, -80.f));
+    const int placed = s->getNextStickerTag() - 1;
+    engine::Sprite* sticker = s->getSticker(placed);
+    ASSERT_NE(sticker, nullptr);
+    EXPECT_NEAR(sticker->getPositionY(), nail.y, 1e-2f);
+    // Larger by its resize handle, turned by its turn handle, coloured by its colour handle.
+    const engine::Vec2 resize = handlePoint(s, placed, NailArtScene::kResizeHandleTag);
+    pressAt(0, s, resize);
+    moveTo(0, s, nail + (resize - nail) * 1.2f);
+    releaseAt(0, s, nail + (resize - nail) * 1.2f);
+    EXPECT_NEAR(sticker->getScale(), 1.2f, 1e-3f);
+    const engine::Vec2 turn = handlePoint(s, placed, NailArtScene::kTurnHandleTag);
+    pressAt(0, s, turn);
+    moveTo(0, s, nail + engine::Vec2(0.f, 100.f));
+    releaseAt(0, s, nail + engine::Vec2(0.f, 100.f));
+    EXPECT_NEAR(sticker->getRotation(), 44.f, 1e-2f);
+    const engine::Vec2 colour = handlePoint(s, placed, NailArtScene::kColourHandleTag);
+    pressAt(0, s, colour);
+    releaseAt(0, s, colour);
+    engine::Slider* slider = s->getHueSlider();
+    ASSERT_TRUE(slider->isVisible());
+    const engine::Size track = slider->getContentSize();
+    drag(slider->convertToWorldSpace(engine::Vec2(track.width * 0.5f, track.height * 0.5f)),
+         slider->convertToWorldSpace(engine::Vec2(track.width * 0.75f, track.height * 0.5f)), 0.3);
+    EXPECT_GT(NailArtScene::stickerPicture(sticker)->getHue(), 3.f);
+    // A second sticker, deleted again.
+    const int second = addSticker(s, 2, 9);
+    ASSERT_GT(second, placed);
+    const engine::Vec2 del = handlePoint(s, second, NailArtScene::kDeleteHandleTag);
+    pressAt(0, s, del);
+    releaseAt(0, s, del);
+    EXPECT_EQ(s->getSticker(second), nullptr);
+    EXPECT_FALSE(slider->isVisible());
+
+    // The hand's share step (its button never shows), then the cotton, which knocks the sticker off.
+    pressNext(s);
+    EXPECT_EQ(s->getCurrentStep(), road.level == 9 ? 6 : 7);
+    EXPECT_EQ(lastMultiTouch(), "multitouchoff");
+    if (road.level == 9) {
+        EXPECT_EQ(s->getShareButton()->getPosition(), engine::Vec2(378.f, 35.f));
+        advance(1.1);
+        pressNext(s);
+    }
+    ASSERT_EQ(s->getCurrentStep(), 7);
     drag(centre(s->getCotton()), screen(s, engine::Vec2(300.f, 500.f)), 0.5);
     EXPECT_GT(plays("nail filer.mp3"), 0u);
-    EXPECT_EQ(lastMultiTouch(), "multitouchoff");
-    advance(1.1);
+    drag(centre(s->getCotton()), screen(s, nail - engine::Vec2(0.f, NailArtScene::kCottonWipeLift)), 0.5);
+    EXPECT_GT(sticker->getNumberOfRunningActions(), 0u);
+    advance(3.1);
+    EXPECT_FLOAT_EQ(sticker->getPositionY(), -300.f);
+    EXPECT_EQ(sticker->getParent(), s);
 
     SettingPanel* panel = s->getPanel();
     ASSERT_TRUE(panel->getDoneButton()->isVisible());

@@ -17,18 +17,6 @@ namespace {
 
 class NailArtTouch : public NailArtTest {
 protected:
-    void pressAt(int id, NailArtScene* s, const Vec2& layerPoint) {
-        const Vec2 p = onScreen(s, layerPoint);
-        press(id, p.x, p.y);
-    }
-    void moveTo(int id, NailArtScene* s, const Vec2& layerPoint) {
-        const Vec2 p = onScreen(s, layerPoint);
-        move(id, p.x, p.y);
-    }
-    void releaseAt(int id, NailArtScene* s, const Vec2& layerPoint) {
-        const Vec2 p = onScreen(s, layerPoint);
-        release(id, p.x, p.y);
-    }
     ExitPopUp* exitPopup(NailArtScene* s) const {
         for (engine::Node* child : s->getChildren())
             if (auto* popup = dynamic_cast<ExitPopUp*>(child)) return popup;
