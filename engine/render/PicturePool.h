@@ -55,6 +55,9 @@ public:
     void submit(std::shared_ptr<PendingPixels> result, std::function<void(PendingPixels&)> job);
     /// Waits until every job given so far has run (before the caches a job uses go away).
     void drain();
+    /// Runs what is queued, then ends the worker threads; the next job starts them again.
+    /// Nothing idles on after the caches are gone (a director reset, the end of a run).
+    void stopWorkers() { stop(); }
 
     /// The number of worker threads: by default a few, fewer on a small machine.
     static int defaultThreads();

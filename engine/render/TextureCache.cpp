@@ -35,8 +35,8 @@ void TextureCache::destroyInstance() {
 
 TextureCache::~TextureCache() {
     removeAllTextures();
-    // Jobs still painting use the font cache, which may go next.
-    PicturePool::shared().drain();
+    // Jobs still painting use the font cache, which may go next; no worker outlives the cache.
+    PicturePool::shared().stopWorkers();
 }
 
 void TextureCache::setPlaceholderPainter(PlaceholderPainter painter) { g_painter = std::move(painter); }
