@@ -59,6 +59,7 @@ void Director::init() {
     _switching = false;
     _inTransitionFinish = false;
     _uploadAhead = UploadAhead();
+    _uploadAheadOn = true;
     _uploadBudgetMs = UploadAhead::kFrameBudgetMs;
     _uploadClock = &UploadAhead::steadyMs;
 }
@@ -350,6 +351,7 @@ void Director::mainLoop() {
 
 void Director::mainLoop(float dt) {
     if (_ended) return;
+    const double frameStart = _uploadAheadOn && _renderer ? _uploadClock() : 0.0;
     _deltaTime = dt;
     // 1. host callbacks and other posted tasks, also while paused
     _tasks.drain();
@@ -370,9 +372,9 @@ void Director::mainLoop(float dt) {
     if (_renderer && _runningScene && !_ended) _renderer->renderScene(_runningScene);
     if (_glView && !_ended) _glView->swapBuffers();
     // 6. while a transition runs: GPU work of the incoming scene's first draw, ahead of it
-    if (_renderer && _runningScene && !_ended && _runningScene->isTransition()) {
+    if (_uploadAheadOn && _renderer && _runningScene && !_ended && _runningScene->isTransition()) {
         if (auto* t = dynamic_cast<TransitionScene*>(_runningScene))
-            _uploadAhead.step(t->getInScene(), _renderer, _uploadBudgetMs, _uploadClock);
+            _uploadAhead.step(t->getInScene(), _renderer, frameStart + _uploadBudgetMs, _uploadClock);
     }
     // 7. objects nobody took
     AutoreleasePool::current().clear();

@@ -95,16 +95,20 @@ public:
     /// Runs fn on the main thread at the start of the next frame (any thread may call).
     void runOnMainThread(std::function<void()> fn) { _tasks.post(std::move(fn)); }
 
-    /// While a transition runs, each frame after its draw puts up to this many milliseconds of
-    /// the incoming scene's GPU work ahead of its first draw (UploadAhead::kFrameBudgetMs by
-    /// default; 0 still does one piece a frame).
+    /// While a transition runs, each frame after its draw does the incoming scene's GPU work
+    /// ahead of its first draw until the frame has taken this many milliseconds
+    /// (UploadAhead::kFrameBudgetMs by default).
     void setUploadAheadBudget(double ms) { _uploadBudgetMs = ms; }
     double getUploadAheadBudget() const { return _uploadBudgetMs; }
-    /// The clock the budget is measured with (the steady clock by default; tests give their own).
+    /// The clock the budget is measured with, read at the start of each frame and before each
+    /// piece of work ahead (the steady clock by default; tests give their own).
     void setUploadAheadClock(UploadAhead::Clock clock) {
         _uploadClock = clock ? std::move(clock) : UploadAhead::Clock(&UploadAhead::steadyMs);
     }
     const UploadAhead& getUploadAhead() const { return _uploadAhead; }
+    /// On by default; off, everything waits for its first draw.
+    void setUploadAheadEnabled(bool on) { _uploadAheadOn = on; }
+    bool isUploadAheadEnabled() const { return _uploadAheadOn; }
 
 private:
     Director();
@@ -149,6 +153,7 @@ private:
     bool _hasLastTime = false;
     std::chrono::steady_clock::time_point _lastTime;
     UploadAhead _uploadAhead;
+    bool _uploadAheadOn = true;
     double _uploadBudgetMs = UploadAhead::kFrameBudgetMs;
     UploadAhead::Clock _uploadClock = &UploadAhead::steadyMs;
 };

@@ -24,15 +24,13 @@ double UploadAhead::steadyMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-int UploadAhead::step(Node* root, Renderer* renderer, double budgetMs, const Clock& clock) {
+int UploadAhead::step(Node* root, Renderer* renderer, double deadline, const Clock& clock) {
     _lastPieces = 0;
-    if (!root || !renderer) return 0;
-    const double start = clock ? clock() : 0.0;
-    bool over = false;
-    // The clock is read after each piece done, so the budget counts only real work.
+    if (!root || !renderer || !clock) return 0;
+    bool over = clock() >= deadline;
     auto done = [&] {
         ++_lastPieces;
-        over = !clock || clock() - start >= budgetMs;
+        over = clock() >= deadline;
     };
     // What a build makes (a text's picture) is listed by the next walk.
     for (bool again = true; again && !over;) {

@@ -42,19 +42,20 @@ void listDrawResourcesOfTree(Node* root, DrawResources& out);
 
 class UploadAhead {
 public:
-    /// Main-thread time a frame may spend on work ahead of a first draw.
-    static constexpr double kFrameBudgetMs = 3.0;
+    /// Main-thread time of a frame up to which work ahead is done: a frame that has taken this
+    /// long already (one that builds a scene) does none.
+    static constexpr double kFrameBudgetMs = 4.0;
     /// Milliseconds of some steady clock.
     using Clock = std::function<double()>;
     /// The steady clock of the process, in milliseconds.
     static double steadyMs();
 
     /// Does the work the first draw of `root` would do and that is not done yet, one piece
-    /// (a text rasterised, an upload, a render target's storage, a program's build) at a time, until `budgetMs`
-    /// of the clock have passed since the call; at least one piece when any is left. Pictures
-    /// whose pixels are still being decoded are passed over (their first draw waits for them).
-    /// Returns the pieces done.
-    int step(Node* root, Renderer* renderer, double budgetMs, const Clock& clock);
+    /// (a text rasterised, an upload, a render target's storage, a program's build) at a time,
+    /// while the clock is before `deadline` (read before each piece). Pictures whose pixels are
+    /// still being decoded are passed over (their first draw waits for them). Returns the
+    /// pieces done.
+    int step(Node* root, Renderer* renderer, double deadline, const Clock& clock);
     /// Pieces done by the last step.
     int lastStepPieces() const { return _lastPieces; }
     /// Pieces done since this object was made.
