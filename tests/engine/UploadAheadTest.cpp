@@ -124,11 +124,14 @@ private:
     long _readings = 0;
 };
 
+/// Looked at without doing any of the work.
 bool allOnTheGpu(const Built& b) {
     for (Texture2D* t : b.pictures)
         if (!t->isUploaded()) return false;
-    Texture2D* text = b.label->getTexture();
-    return b.target->getTexture()->isUploaded() && text && text->isUploaded() && b.program->isLinked();
+    DrawResources text;
+    b.label->listDrawResources(text);  // the text's picture once rasterised, else the label itself
+    return b.target->getTexture()->isUploaded() && text.builds.empty() && text.textures.size() == 1 &&
+           text.textures[0]->isUploaded() && b.program->isLinked();
 }
 
 struct BudgetCase {
@@ -151,22 +154,27 @@ TEST_P(UploadAheadBudget, SpreadsTheWorkOverTheFramesBeforeTheSceneShows) {
     Built b = buildScene(6);
     startFade(b);
     step(1);  // the transition enters (the incoming scene with it) and draws its first frame
+    ASSERT_FALSE(b.scene->isVisible());
     std::vector<int> perFrame{pieces()};
-    while (!b.scene->isVisible() || perFrame.size() < 2) {
+    bool ready = allOnTheGpu(b);
+    for (;;) {
         ASSERT_LT(perFrame.size(), 40u) << "the incoming scene never showed";
         step(1);
-        if (!b.scene->isVisible()) perFrame.push_back(pieces());
+        if (b.scene->isVisible()) break;  // this frame drew it
+        perFrame.push_back(pieces());
+        ready = allOnTheGpu(b);
     }
     const int total = director()->getUploadAhead().totalPieces();
-    // 8 pictures, the program, the render texture (painted already, so on the GPU), the text
-    // rasterised and then uploaded: 11 pieces.
-    EXPECT_EQ(total, c.perFrame > 0 ? 11 : 0);
+    // 8 pictures and the text rasterised and then uploaded: 10 pieces (the render texture was
+    // painted and the program built when they were made, with GL live).
+    EXPECT_EQ(total, c.perFrame > 0 ? 10 : 0);
     int left = total;
     for (size_t i = 0; i < perFrame.size(); ++i) {
         EXPECT_EQ(perFrame[i], std::min(left, c.perFrame)) << "frame " << i;
         left -= perFrame[i];
     }
-    EXPECT_EQ(allOnTheGpu(b), c.perFrame > 0) << "before the frame that first shows the scene";
+    EXPECT_EQ(ready, c.perFrame > 0) << "at the end of the last frame before the scene shows";
+    EXPECT_TRUE(allOnTheGpu(b)) << "after the frame that first shows it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Budgets, UploadAheadBudget,
@@ -176,12 +184,12 @@ INSTANTIATE_TEST_SUITE_P(Budgets, UploadAheadBudget,
                                            BudgetCase{"BetweenTicks", 3.5, 3},
                                            BudgetCase{"TheDefault", UploadAhead::kFrameBudgetMs,
                                                       int(UploadAhead::kFrameBudgetMs) - 1},
-                                           BudgetCase{"AllAtOnce", 1000.0, 11}),
+                                           BudgetCase{"AllAtOnce", 1000.0, 10}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Pixels never depend on when the work was done: every frame of the fade and after it reads
-// back the same with the work ahead (one piece a frame, or all of it in the first frame) as
-// without it.
+// back the same with the work ahead (one piece a frame, part of it left to the first draw, or all
+// of it in the first frame) as without it.
 TEST_F(UploadAheadFixture, FramesEqualThoseDrawnWithoutTheWorkAhead) {
     struct Way {
         bool ahead;
@@ -190,9 +198,16 @@ TEST_F(UploadAheadFixture, FramesEqualThoseDrawnWithoutTheWorkAhead) {
     const Way ways[] = {{false, 0.0}, {true, 2.0}, {true, 1000.0}};
     std::vector<std::vector<uint8_t>> reference;
     for (const Way& w : ways) {
+        // Each fade starts from a first scene of its own, made alike.
+        auto* first = Scene::create();
+        first->addChild(LayerColor::create(Color4B(90, 20, 20, 255)));
+        director()->replaceScene(first);
+        step(2);
         director()->setUploadAheadEnabled(w.ahead);
         director()->setUploadAheadBudget(w.budget);
-        Built b = buildScene(6);
+        // One piece a frame does not get through these 16 pieces in the 15 hidden frames: the
+        // first draw does the rest.
+        Built b = buildScene(12);
         startFade(b, 0.5f);
         std::vector<std::vector<uint8_t>> frames;
         frames.push_back(frame());
@@ -204,11 +219,6 @@ TEST_F(UploadAheadFixture, FramesEqualThoseDrawnWithoutTheWorkAhead) {
         }
         for (size_t i = 0; i < frames.size(); ++i)
             EXPECT_TRUE(frames[i] == reference[i]) << "ahead " << w.ahead << ", budget " << w.budget << ": frame " << i;
-        // The next fade starts from this scene: back to the first scene's colour.
-        auto* first = Scene::create();
-        first->addChild(LayerColor::create(Color4B(90, 20, 20, 255)));
-        director()->replaceScene(first);
-        step(2);
     }
 }
 
