@@ -1,5 +1,9 @@
 #include "desktop/Desktop.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -84,7 +88,28 @@ DesktopRun::~DesktopRun() { shutdown(); }
 
 double DesktopRun::clock() const { return _platform ? _platform->clock() : 0.0; }
 
+namespace {
+
+// The C library moves its threshold for serving a large block from the system (rather than
+// from the heap) with the blocks freed so far; depending on what was freed before, the GL
+// driver's large blocks of each frame then came from the system and went back to it every
+// frame (with its page faults and copies: 3 ms frames took 12 to 16 ms). A fixed threshold, the
+// most the library would move it to, keeps such blocks in the heap whatever came before.
+void keepLargeBlocksInTheHeap() {
+#if defined(__GLIBC__)
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    (void)done;
+#endif
+}
+
+}  // namespace
+
 int DesktopRun::start() {
+    keepLargeBlocksInTheHeap();
     if (_installLog) {
         _previousLog = installDesktopLog(_options.logLevel);
         _logInstalled = true;

@@ -58,6 +58,10 @@ void Director::init() {
     _sendCleanupToScene = false;
     _switching = false;
     _inTransitionFinish = false;
+    _uploadAhead = UploadAhead();
+    _uploadAheadOn = true;
+    _uploadBudgetMs = UploadAhead::kFrameBudgetMs;
+    _uploadClock = &UploadAhead::steadyMs;
 }
 
 void Director::shutdown() {
@@ -347,6 +351,7 @@ void Director::mainLoop() {
 
 void Director::mainLoop(float dt) {
     if (_ended) return;
+    const double frameStart = _uploadAheadOn && _renderer ? _uploadClock() : 0.0;
     _deltaTime = dt;
     // 1. host callbacks and other posted tasks, also while paused
     _tasks.drain();
@@ -366,7 +371,12 @@ void Director::mainLoop(float dt) {
     // 5. draw
     if (_renderer && _runningScene && !_ended) _renderer->renderScene(_runningScene);
     if (_glView && !_ended) _glView->swapBuffers();
-    // 6. objects nobody took
+    // 6. while a transition runs: GPU work of the incoming scene's first draw, ahead of it
+    if (_uploadAheadOn && _renderer && _runningScene && !_ended && _runningScene->isTransition()) {
+        if (auto* t = dynamic_cast<TransitionScene*>(_runningScene))
+            _uploadAhead.step(t->getInScene(), _renderer, frameStart + _uploadBudgetMs, _uploadClock);
+    }
+    // 7. objects nobody took
     AutoreleasePool::current().clear();
     ++_totalFrames;
 }

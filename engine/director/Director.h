@@ -8,6 +8,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+#include "engine/render/UploadAhead.h"
 #include "engine/scheduler/TaskQueue.h"
 
 namespace engine {
@@ -94,6 +95,21 @@ public:
     /// Runs fn on the main thread at the start of the next frame (any thread may call).
     void runOnMainThread(std::function<void()> fn) { _tasks.post(std::move(fn)); }
 
+    /// While a transition runs, each frame after its draw does the incoming scene's GPU work
+    /// ahead of its first draw until the frame has taken this many milliseconds
+    /// (UploadAhead::kFrameBudgetMs by default).
+    void setUploadAheadBudget(double ms) { _uploadBudgetMs = ms; }
+    double getUploadAheadBudget() const { return _uploadBudgetMs; }
+    /// The clock the budget is measured with, read at the start of each frame and before each
+    /// piece of work ahead (the steady clock by default; tests give their own).
+    void setUploadAheadClock(UploadAhead::Clock clock) {
+        _uploadClock = clock ? std::move(clock) : UploadAhead::Clock(&UploadAhead::steadyMs);
+    }
+    const UploadAhead& getUploadAhead() const { return _uploadAhead; }
+    /// On by default; off, everything waits for its first draw.
+    void setUploadAheadEnabled(bool on) { _uploadAheadOn = on; }
+    bool isUploadAheadEnabled() const { return _uploadAheadOn; }
+
 private:
     Director();
     ~Director();
@@ -136,6 +152,10 @@ private:
     uint64_t _totalFrames = 0;
     bool _hasLastTime = false;
     std::chrono::steady_clock::time_point _lastTime;
+    UploadAhead _uploadAhead;
+    bool _uploadAheadOn = true;
+    double _uploadBudgetMs = UploadAhead::kFrameBudgetMs;
+    UploadAhead::Clock _uploadClock = &UploadAhead::steadyMs;
 };
 
 }  // namespace engine

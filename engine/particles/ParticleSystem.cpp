@@ -1,5 +1,6 @@
 #include "engine/particles/ParticleSystem.h"
 
+#include "engine/render/UploadAhead.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -638,5 +639,7 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform, 
     s.globalZ = Renderer::globalZOf(this);
     renderer->drawQuads(transform, quads.data(), quads.size(), s);
 }
+
+void ParticleSystem::listDrawResources(DrawResources& out) { out.add(_texture.get()); }
 
 }  // namespace engine

@@ -196,6 +196,7 @@ public:
     void onExit() override;
     void update(float dt) override;
     void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) override;
+    void listDrawResources(DrawResources& out) override;
 
     ~ParticleSystem() override;
 

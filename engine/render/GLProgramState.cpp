@@ -1,5 +1,6 @@
 #include "engine/render/GLProgramState.h"
 
+#include "engine/render/UploadAhead.h"
 #include <GLES3/gl3.h>
 
 #include <algorithm>
@@ -159,6 +160,11 @@ void GLProgramState::apply() {
     }
     if (_beforeDraw) _beforeDraw(p);
     GLRenderer::checkGLError("GLProgramState::apply");
+}
+
+void GLProgramState::listTextures(DrawResources& out) const {
+    for (const Value& v : _values)
+        if (v.kind == Kind::Texture) out.add(v.texture);
 }
 
 }  // namespace engine

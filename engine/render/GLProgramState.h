@@ -13,6 +13,8 @@
 
 namespace engine {
 
+struct DrawResources;
+
 class Texture2D;
 
 class GLProgramState : public Ref {
@@ -42,6 +44,8 @@ public:
     void setUniformMat4(const std::string& name, const float* m);
     /// A texture on a sampler uniform (texture units 1 and up; unit 0 is the node's picture).
     void setUniformTexture(const std::string& name, Texture2D* texture);
+    /// Adds the textures set on sampler uniforms.
+    void listTextures(DrawResources& out) const;
     /// Runs at each draw; uploads through the GLProgram's setUniformLocationWith... calls.
     void setUniformCallback(const std::string& name, UniformCallback callback);
     /// Runs at each draw after the uniforms, with the program bound.

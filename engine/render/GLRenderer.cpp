@@ -451,24 +451,7 @@ void GLRenderer::render() {
 void GLRenderer::bindTarget(Target& t) {
     if (t.texture) {
         Texture2D* tex = t.texture;
-        GLuint name = tex->getName();
-        if (tex->_fbo == 0) {
-            glGenFramebuffers(1, &tex->_fbo);
-            glBindFramebuffer(GL_FRAMEBUFFER, tex->_fbo);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
-            glGenRenderbuffers(1, &tex->_depthStencil);
-            glBindRenderbuffer(GL_RENDERBUFFER, tex->_depthStencil);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, t.pixelWidth, t.pixelHeight);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                      tex->_depthStencil);
-            GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-            if (status != GL_FRAMEBUFFER_COMPLETE)
-                log("GLRenderer: render target %d x %d incomplete (0x%04x)", t.pixelWidth, t.pixelHeight,
-                    static_cast<unsigned>(status));
-            checkGLError("render target set-up");
-        } else {
-            glBindFramebuffer(GL_FRAMEBUFFER, tex->_fbo);
-        }
+        bindTargetStorage(tex, t.pixelWidth, t.pixelHeight);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         // A letterboxed view draws the design area into its part of the frame only.
@@ -480,6 +463,49 @@ void GLRenderer::bindTarget(Target& t) {
         }
     }
     glViewport(0, 0, t.pixelWidth, t.pixelHeight);
+}
+
+void GLRenderer::bindTargetStorage(Texture2D* tex, int width, int height) {
+    GLuint name = tex->getName();
+    if (tex->_fbo != 0) {
+        glBindFramebuffer(GL_FRAMEBUFFER, tex->_fbo);
+        return;
+    }
+    glGenFramebuffers(1, &tex->_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, tex->_fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+    glGenRenderbuffers(1, &tex->_depthStencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, tex->_depthStencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, tex->_depthStencil);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+        log("GLRenderer: render target %d x %d incomplete (0x%04x)", width, height, static_cast<unsigned>(status));
+    checkGLError("render target set-up");
+}
+
+bool GLRenderer::prepareTexture(Texture2D* texture) {
+    if (!texture || g_generation != _generation) return false;
+    if (!texture->canUploadAhead()) return false;
+    const bool upload = !texture->isUploaded();
+    const bool storage = texture->isRenderTarget() && (upload || texture->_fbo == 0);
+    if (!upload && !storage) return false;
+    if (storage) {
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        bindTargetStorage(texture, texture->getPixelsWide(), texture->getPixelsHigh());
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    } else {
+        texture->getName();
+    }
+    return true;
+}
+
+bool GLRenderer::prepareProgram(GLProgram* program) {
+    if (!program || g_generation != _generation) return false;
+    if (program->isLinked() || program->hasError()) return false;
+    program->link();
+    return true;
 }
 
 void GLRenderer::executeTarget(Target& t) {

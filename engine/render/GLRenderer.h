@@ -62,6 +62,8 @@ public:
     bool readRenderTarget(Texture2D* target, uint8_t* out) override;
     int lastDrawCalls() const override { return _lastFrameDrawCalls; }
     int lastTextureRuns() const override { return _lastFrameTextureRuns; }
+    bool prepareTexture(Texture2D* texture) override;
+    bool prepareProgram(GLProgram* program) override;
 
     /// Draw calls issued since this renderer was made.
     uint64_t totalDrawCalls() const { return _totalDrawCalls; }
@@ -127,6 +129,9 @@ private:
     void submit();
     void drawBatch(const Op& op, size_t vertexBase, size_t indexBase);
     void bindTarget(Target& t);
+    /// Binds a render target's framebuffer, giving it its storage and framebuffer first when it
+    /// has none in this context.
+    void bindTargetStorage(Texture2D* tex, int width, int height);
     /// Clears the bound target's buffers of the mask (kClear* bits).
     static void clearBuffers(int mask, const Color4F& color, float depth, int stencil);
     /// The frame's clear, once its draws are gathered (before they are carried out).

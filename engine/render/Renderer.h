@@ -18,6 +18,7 @@
 
 namespace engine {
 
+class GLProgram;
 class GLProgramState;
 class Node;
 class Scene;
@@ -79,6 +80,14 @@ public:
     virtual int lastDrawCalls() const { return 0; }
     /// Runs of consecutive draws with one texture in the last frame (what batching can reach).
     virtual int lastTextureRuns() const { return 0; }
+
+    // --- work ahead of a first draw (see UploadAhead) -----------------------------------------
+    /// Puts the texture on the GPU now (a picture's upload, a render target's storage) when
+    /// its first draw would do it; true when that was done. False when there was nothing to
+    /// do, its pixels are still being decoded, or there is no GPU.
+    virtual bool prepareTexture(Texture2D* texture) { return false; }
+    /// Compiles and links the program now when its first draw would; true when that was done.
+    virtual bool prepareProgram(GLProgram* program) { return false; }
 
     /// Carries out the drawing queued by the director's renderer now; does nothing when the
     /// director has none (logic tests).

@@ -66,6 +66,9 @@ public:
     }
     /// True while the pixels are still being made elsewhere (not waited for yet).
     bool hasPendingPixels() const { return _pending != nullptr; }
+    /// True unless pixels made on another thread are still on their way (waiting would block)
+    /// or could not be made (the stand-in and its log line wait for the first draw).
+    bool canUploadAhead() const;
     void setPlaceholder(bool p) { _placeholder = p; }
     bool isRenderTarget() const { return _renderTarget; }
 

@@ -1,5 +1,6 @@
 #include "engine/scene/ClippingNode.h"
 
+#include "engine/render/UploadAhead.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -104,6 +105,11 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
     renderer->beginClipContent();
     visitContent(renderer, t, parentFlags);
     renderer->endClip();
+}
+
+void ClippingNode::listDrawResources(DrawResources& out) {
+    // A stencil in a tree of its own is drawn by this node only.
+    if (_stencil && !_stencil->getParent()) listDrawResourcesOfTree(_stencil.get(), out);
 }
 
 }  // namespace engine

@@ -24,6 +24,7 @@ public:
     void setInverted(bool inverted) { _inverted = inverted; }
 
     void visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) override;
+    void listDrawResources(DrawResources& out) override;
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void onExitTransitionDidStart() override;

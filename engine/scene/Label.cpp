@@ -1,5 +1,6 @@
 #include "engine/scene/Label.h"
 
+#include "engine/render/UploadAhead.h"
 #include <cmath>
 
 #include "engine/render/Image.h"
@@ -249,6 +250,19 @@ void Label::draw(Renderer* renderer, const AffineTransform& transform, uint32_t 
     s.blend = _blendFunc;
     s.globalZ = Renderer::globalZOf(this);
     renderer->drawQuads(transform, _quads, size_t(_quadCount), s);
+}
+
+void Label::listDrawResources(DrawResources& out) {
+    if (_rasterDirty)
+        out.addBuild(this);  // its picture is listed once the text is rasterised
+    else
+        out.add(_texture.get());
+}
+
+bool Label::buildAhead() {
+    if (!_rasterDirty) return false;
+    getTexture();
+    return true;
 }
 
 }  // namespace engine

@@ -113,6 +113,8 @@ public:
     Texture2D* getTexture();
 
     void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) override;
+    void listDrawResources(DrawResources& out) override;
+    bool buildAhead() override;
 
 protected:
     Label();

@@ -15,6 +15,7 @@ class ActionManager;
 class Scheduler;
 class EventDispatcher;
 class Renderer;
+struct DrawResources;
 class Scene;
 class Touch;
 
@@ -204,6 +205,13 @@ public:
     virtual void visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags);
     /// Draws this node alone with its world transform. Plain nodes draw nothing.
     virtual void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) {}
+    /// Adds the pictures and programs this node itself draws with (not its children's), so
+    /// that they can be put on the GPU before its first draw (see UploadAhead).
+    virtual void listDrawResources(DrawResources& out) {}
+    /// Does now the work on this thread that its first draw would do (text rasterised, ...),
+    /// for a node that listed itself among the builds of listDrawResources; true when work was
+    /// done. What it then draws is the same as if the draw had done it.
+    virtual bool buildAhead() { return false; }
 
 protected:
     Node();

@@ -1,5 +1,6 @@
 #include "engine/scene/ProgressTimer.h"
 
+#include "engine/render/UploadAhead.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -148,6 +149,10 @@ void ProgressTimer::draw(Renderer* renderer, const AffineTransform& transform, u
     s.blend = _sprite->getBlendFunc();
     s.globalZ = Renderer::globalZOf(this);
     renderer->drawTriangles(transform, verts.data(), verts.size(), idx.data(), idx.size(), s);
+}
+
+void ProgressTimer::listDrawResources(DrawResources& out) {
+    if (_sprite) _sprite->listDrawResources(out);
 }
 
 }  // namespace engine

@@ -48,6 +48,7 @@ public:
     std::vector<Vec2> getShownPolygon() const;
 
     void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) override;
+    void listDrawResources(DrawResources& out) override;
 
 protected:
     ProgressTimer() = default;

@@ -1,5 +1,6 @@
 #include "engine/scene/RenderTexture.h"
 
+#include "engine/render/UploadAhead.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/base/FileUtils.h"
@@ -154,6 +155,11 @@ void RenderTexture::draw(Renderer* renderer, const AffineTransform& transform, u
     // The picture is not a child: it draws with the node's global z.
     _sprite->setGlobalZOrder(Renderer::globalZOf(this));
     _sprite->visit(renderer, transform, flags);
+}
+
+void RenderTexture::listDrawResources(DrawResources& out) {
+    if (_sprite) _sprite->listDrawResources(out);
+    else out.add(_texture.get());
 }
 
 }  // namespace engine

@@ -66,6 +66,7 @@ public:
     static std::string pathFor(const std::string& filename);
 
     void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) override;
+    void listDrawResources(DrawResources& out) override;
     ~RenderTexture() override;
 
 protected:

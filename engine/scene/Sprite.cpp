@@ -1,5 +1,6 @@
 #include "engine/scene/Sprite.h"
 
+#include "engine/render/UploadAhead.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLProgramCache.h"
 #include "engine/render/GLProgramState.h"
@@ -253,6 +254,14 @@ void Sprite::draw(Renderer* renderer, const AffineTransform& transform, uint32_t
     s.opaque = _texture && _texture->isOpaque() && !_programState && _quad.tl.color.a == 255 &&
                _quad.bl.color.a == 255 && _quad.tr.color.a == 255 && _quad.br.color.a == 255;
     renderer->drawQuads(transform, &_quad, 1, s);
+}
+
+void Sprite::listDrawResources(DrawResources& out) {
+    out.add(_texture.get());
+    if (_programState) {
+        out.add(_programState->getGLProgram());
+        _programState->listTextures(out);
+    }
 }
 
 }  // namespace engine

@@ -83,6 +83,7 @@ public:
     const Quad& getQuad() const { return _quad; }
 
     void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) override;
+    void listDrawResources(DrawResources& out) override;
 
 protected:
     Sprite();

@@ -1,5 +1,6 @@
 #include "engine/skeleton/SkeletonNode.h"
 
+#include "engine/render/UploadAhead.h"
 #include <algorithm>
 #include <cmath>
 
@@ -201,7 +202,14 @@ void SkeletonNode::drawPlaceholder(Renderer* renderer, const AffineTransform& tr
     renderer->drawSolidRect(box.translated(0, kPlaceholderHeight - w), Size(kPlaceholderWidth, w), frame, g);
     renderer->drawSolidRect(box, Size(w, kPlaceholderHeight), frame, g);
     renderer->drawSolidRect(box.translated(kPlaceholderWidth - w, 0), Size(w, kPlaceholderHeight), frame, g);
-    if (_placeholderText.empty()) return;
+    Label* label = placeholderLabel();
+    if (!label) return;
+    label->setOpacity(a);
+    label->draw(renderer, transform.concat(label->getNodeToParentTransform()), 0);
+}
+
+Label* SkeletonNode::placeholderLabel() {
+    if (_placeholderText.empty()) return nullptr;
     if (!_placeholderLabel) {
         std::string name = _placeholderText;
         size_t slash = name.find_last_of('/');
@@ -210,8 +218,30 @@ void SkeletonNode::drawPlaceholder(Renderer* renderer, const AffineTransform& tr
                                                         TextHAlignment::CENTER, TextVAlignment::CENTER);
         _placeholderLabel->setPosition(0, kPlaceholderHeight / 2);
     }
-    _placeholderLabel->setOpacity(a);
-    _placeholderLabel->draw(renderer, transform.concat(_placeholderLabel->getNodeToParentTransform()), 0);
+    return _placeholderLabel.get();
+}
+
+void SkeletonNode::listDrawResources(DrawResources& out) {
+    if (_placeholder) {
+        if (_placeholderText.empty()) return;
+        if (_placeholderLabel)
+            _placeholderLabel->listDrawResources(out);
+        else
+            out.addBuild(this);
+        return;
+    }
+    // Pages not read yet are read by the first draw (a missing one logs then, as always).
+    if (!_atlas) return;
+    for (size_t i = 0; i < _atlas->getPageCount(); ++i) {
+        const AtlasPage& page = _atlas->getPage(i);
+        if (page.isTextureLoaded()) out.add(dynamic_cast<Texture2D*>(page.getTexture()));
+    }
+}
+
+bool SkeletonNode::buildAhead() {
+    if (!_placeholder || _placeholderText.empty() || _placeholderLabel) return false;
+    placeholderLabel()->buildAhead();  // made and rasterised: one piece
+    return true;
 }
 
 }  // namespace engine

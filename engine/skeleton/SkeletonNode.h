@@ -86,6 +86,8 @@ public:
     /// skeleton shows none.
     Rect getBoundingBox() const override;
     void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) override;
+    void listDrawResources(DrawResources& out) override;
+    bool buildAhead() override;
 
     /// What draw() hands the renderer: textured triangles per page and blend, positions through
     /// `transform`, colours tinted by the node's displayed colour and opacity.
@@ -95,6 +97,8 @@ protected:
     SkeletonNode() = default;
     void initWithData(SkeletonData* data, bool ownsData, const std::string& placeholderText);
     void drawPlaceholder(Renderer* renderer, const AffineTransform& transform, float globalZ);
+    /// The placeholder's text (made on first use); nullptr when it has none.
+    Label* placeholderLabel();
 
 private:
     std::unique_ptr<Skeleton> _skeleton;
