@@ -26,12 +26,6 @@ using testsupport::kSlack;
 
 namespace {
 
-ExitPopUp* exitPopupOf(const Node* level) {
-    for (Node* child : level->getChildren())
-        if (auto* popup = dynamic_cast<ExitPopUp*>(child)) return popup;
-    return nullptr;
-}
-
 size_t childrenShowing(const Node* parent, const std::string& picture) {
     size_t n = 0;
     for (Node* child : parent->getChildren()) {
@@ -171,14 +165,14 @@ TEST_F(ManiCureTest, OwnMenuButtonOpensTheExitPopupOnlyWhileItShows) {
     button->setVisible(false);
     tapNode(button);
     advance(0.8);
-    EXPECT_EQ(exitPopupOf(level), nullptr) << "a hidden button does not answer";
+    EXPECT_EQ(testsupport::exitPopupIn(level), nullptr) << "a hidden button does not answer";
 
     button->setVisible(true);
     tapNode(button);
     EXPECT_FALSE(dispatcher()->isEnabled());
     advance(0.5);
-    EXPECT_EQ(exitPopupOf(level), nullptr);
-    ASSERT_GE(waitFor([level] { return exitPopupOf(level) != nullptr; }, 0.5), 0.0);
+    EXPECT_EQ(testsupport::exitPopupIn(level), nullptr);
+    ASSERT_GE(waitFor([level] { return testsupport::exitPopupIn(level) != nullptr; }, 0.5), 0.0);
     EXPECT_TRUE(dispatcher()->isEnabled());
     EXPECT_EQ(plays("Other button.mp3"), 1u);
 

@@ -12,6 +12,7 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "levels/care/SpaView.h"
+#include "tests/game/GamePixelsFixture.h"
 #include "tests/game/SpaViewFixture.h"
 #include "tests/support/Offscreen.h"
 
@@ -22,14 +23,10 @@ using testsupport::str;
 
 namespace {
 
-class SpaViewRubTest : public testsupport::Offscreen {
+class SpaViewRubTest : public testsupport::GamePixels {
 protected:
     void SetUp() override {
-        Offscreen::SetUp();
-        resetGameGlobals();
-        isIphone5 = true;
-        I5_Width = 132;
-        assets = std::make_unique<testsupport::FixtureAssets>();
+        GamePixels::SetUp();
         spa::writeSpaAssets(*assets);
         // The panel's and the story's pictures: clear, so only the face shows.
         for (const char* name : {"Level_Complete_Popup.png", "Level_Complete_Welldone.png", "PopUp_Bg.png",
@@ -47,9 +44,7 @@ protected:
     }
     void TearDown() override {
         level = nullptr;
-        Offscreen::TearDown();
-        assets.reset();
-        resetGameGlobals();
+        GamePixels::TearDown();
     }
 
     Vec2 screenOf(const Vec2& layerPoint) const { return level->convertToWorldSpace(layerPoint); }
@@ -74,7 +69,6 @@ protected:
         move(0, finger.x, finger.y);
     }
 
-    std::unique_ptr<testsupport::FixtureAssets> assets;
     SpaView* level = nullptr;
     Vec2 finger;
 };
