@@ -164,6 +164,11 @@ RoadResult playRoadHere(const std::string& folder, const std::string& assets, in
             // RUDUVUZ_BENCH_TRACE_MALLOC=1 those of malloc too.
             const char* traced = std::getenv("RUDUVUZ_BENCH_TRACE");
             const bool tracedMalloc = std::getenv("RUDUVUZ_BENCH_TRACE_MALLOC") != nullptr;
+            // RUDUVUZ_BENCH_SLOW=MS: each frame of more main-thread CPU than that goes to standard
+            // error with its span on the monotonic clock (seconds, as `perf report --time` takes it).
+            const char* slowText = std::getenv("RUDUVUZ_BENCH_SLOW");
+            const double slowMs = slowText ? std::atof(slowText) : 0;
+            double lastMono = 0;
             int sinceSwitch = 0;
             run.setFrameObserver([&] {
                 if (traced) bench::traceAllocations(false);
@@ -187,6 +192,10 @@ RoadResult playRoadHere(const std::string& folder, const std::string& assets, in
                     for (auto& [from, to] : input)
                         if (g > from - 1.5 / 60 && g < to + 2.5 / 60) f.input = true;
                     if (f.switching && !result.frames.empty()) result.frames.back().switching = true;
+                    if (slowMs > 0 && f.mainMs > slowMs)
+                        std::fprintf(stderr, "slow frame: %.1f ms main-thread CPU in %s%s, monotonic %.6f,%.6f\n",
+                                     f.mainMs, f.scene.c_str(), f.switching ? " (switch)" : "", lastMono / 1e3,
+                                     cpuMs(CLOCK_MONOTONIC) / 1e3);
                     result.frames.push_back(f);
                     if (result.residentAt10s == 0 && d->getGameTime() >= 10.0) result.residentAt10s = residentMB();
                 }
@@ -197,6 +206,7 @@ RoadResult playRoadHere(const std::string& folder, const std::string& assets, in
                 if (traced) bench::traceAllocations(lastName == traced && sinceSwitch > 60, tracedMalloc);
                 // Measured after the bookkeeping above, so it is not counted in the next frame.
                 lastMain = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+                lastMono = cpuMs(CLOCK_MONOTONIC);
                 lastProcess = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
                 lastNew = bench::newCalls();
                 lastMalloc = bench::mallocCalls();

@@ -137,6 +137,7 @@ std::vector<std::string> FileUtils::defaultSearchPaths() {
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     std::lock_guard<std::mutex> lock(_mutex);
+    forgetLocked();
     _searchPaths.clear();
     for (auto& p : paths)
         if (usableName(p)) _searchPaths.push_back(withSlash(absoluteFolder(p)));
@@ -146,6 +147,7 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
     if (!usableName(path)) return;
     std::string p = withSlash(absoluteFolder(path));
     std::lock_guard<std::mutex> lock(_mutex);
+    forgetLocked();
     if (front)
         _searchPaths.insert(_searchPaths.begin(), p);
     else
@@ -160,11 +162,39 @@ std::vector<std::string> FileUtils::getSearchPaths() const {
 std::string FileUtils::findLocked(const std::string& filename) const {
     if (!usableName(filename)) return {};
     if (isAbsolutePath(filename)) return filename;
-    for (auto& dir : _searchPaths) {
-        std::string candidate = dir + filename;
-        if (isRegularFile(candidate)) return candidate;
+    auto known = _lookups.find(filename);
+    if (known != _lookups.end()) return known->second;
+    std::string found;
+    // A search folder that does not exist holds nothing: it is asked once, not for every name.
+    if (_folderExists.size() != _searchPaths.size()) {
+        _folderExists.assign(_searchPaths.size(), false);
+        for (size_t i = 0; i < _searchPaths.size(); ++i) _folderExists[i] = isDirectoryExist(_searchPaths[i]);
     }
-    return {};
+    for (size_t i = 0; i < _searchPaths.size(); ++i) {
+        if (!_folderExists[i]) continue;
+        std::string candidate = _searchPaths[i] + filename;
+        if (isRegularFile(candidate)) {
+            found = std::move(candidate);
+            break;
+        }
+    }
+    _lookups.emplace(filename, found);
+    return found;
+}
+
+void FileUtils::purgeCachedEntries() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    forgetLocked();
+}
+
+void FileUtils::forgetLocked() const {
+    _lookups.clear();
+    _folderExists.clear();
+}
+
+void FileUtils::forgetLookups() {
+    std::lock_guard<std::mutex> lock(instanceMutex());
+    if (auto& p = instanceRef()) p->purgeCachedEntries();
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
@@ -196,6 +226,15 @@ size_t FileUtils::getMaxFileSize() const {
 }
 
 bool FileUtils::readFile(const std::string& filename, std::string& out, std::string* error) const {
+    return readInto(filename, out, error);
+}
+
+bool FileUtils::readFile(const std::string& filename, Bytes& out, std::string* error) const {
+    return readInto(filename, out, error);
+}
+
+template <typename Buffer>
+bool FileUtils::readInto(const std::string& filename, Buffer& out, std::string* error) const {
     out.clear();
     auto fail = [&](const std::string& why) {
         out.clear();
@@ -244,7 +283,7 @@ bool FileUtils::readFile(const std::string& filename, std::string& out, std::str
             ::close(fd);
             return fail("larger than the limit of " + std::to_string(cap) + " bytes");
         }
-        out.append(buf, static_cast<size_t>(n));
+        out.insert(out.end(), buf, buf + n);
     }
     ::close(fd);
     if (error) error->clear();
@@ -252,9 +291,9 @@ bool FileUtils::readFile(const std::string& filename, std::string& out, std::str
 }
 
 Bytes FileUtils::getDataFromFile(const std::string& filename, std::string* error) const {
-    std::string s;
-    if (!readFile(filename, s, error)) return {};
-    return Bytes(s.begin(), s.end());
+    Bytes bytes;
+    readFile(filename, bytes, error);
+    return bytes;
 }
 
 std::string FileUtils::getStringFromFile(const std::string& filename, std::string* error) const {
@@ -314,12 +353,22 @@ bool FileUtils::createDirectories(const std::string& path) {
     }
     std::string partial;
     size_t pos = 0;
+    bool made = false;
     while (pos != std::string::npos) {
         pos = path.find('/', pos + 1);
         partial = path.substr(0, pos);
         if (partial.empty()) continue;
-        if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (::mkdir(partial.c_str(), 0755) == 0) {
+            made = true;
+        } else if (errno != EEXIST) {
+            const int e = errno;
+            if (made) forgetLookups();
+            errno = e;
+            return false;
+        }
     }
+    // A search folder may exist now.
+    if (made) forgetLookups();
     if (::stat(path.c_str(), &st) != 0) return false;
     if (!S_ISDIR(st.st_mode)) {
         errno = ENOTDIR;

@@ -4,7 +4,12 @@
 // cap and reading property lists into value trees.
 //
 // Search path entries are folders; a relative name is tried in each, in order, and the first
-// regular file found wins. Absolute names are used as they are. A folder given relative is taken
+// regular file found wins. Absolute names are used as they are. Where a relative name was found,
+// or that it was found nowhere, is remembered until the search path changes, a file is written
+// through writeFileSafely (engine/base/FileWriter.h) or purgeCachedEntries is called (the render
+// caches' purge does): a scene that asks for the same missing picture a hundred times looks for
+// it once, and a search folder that does not exist is not asked for each name. Whoever puts a
+// file into a search folder by other means calls purgeCachedEntries. A folder given relative is taken
 // from the working directory once, when it is set, so every path found through it is absolute.
 // By default the search path is the folder "assets/" beside the executable, then
 // `$XDG_DATA_HOME/ruduvuz/assets/` (else `~/.local/share/ruduvuz/assets/`), then
@@ -18,6 +23,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Value.h"
@@ -44,6 +50,10 @@ public:
     bool isFileExist(const std::string& filename) const;
     bool isDirectoryExist(const std::string& path) const;
     static bool isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
+    /// Forgets where relative names were found and which were not: each is searched for again.
+    void purgeCachedEntries();
+    /// The same for the instance, when there is one (a file was written somewhere).
+    static void forgetLookups();
 
     // --- reading ---------------------------------------------------------------------------
     /// Files larger than this are refused (default 128 MiB).
@@ -53,8 +63,9 @@ public:
     /// and the reason: not found, not a regular file, unreadable, larger than the cap.
     Bytes getDataFromFile(const std::string& filename, std::string* error = nullptr) const;
     std::string getStringFromFile(const std::string& filename, std::string* error = nullptr) const;
-    /// Reads into `out`; the two getters above are built on this.
+    /// Reads into `out`; the two getters above are built on these.
     bool readFile(const std::string& filename, std::string& out, std::string* error) const;
+    bool readFile(const std::string& filename, Bytes& out, std::string* error) const;
 
     /// A property list whose root is a dictionary. A missing, unreadable or damaged file gives
     /// an empty map and one log line with the file name.
@@ -77,9 +88,16 @@ private:
     FileUtils();
     static std::string withSlash(std::string path);
     std::string findLocked(const std::string& filename) const;
+    template <typename Buffer>
+    bool readInto(const std::string& filename, Buffer& out, std::string* error) const;
 
     mutable std::mutex _mutex;
     std::vector<std::string> _searchPaths;
+    /// Relative name -> the path it was found at, empty when no search folder holds it.
+    mutable std::unordered_map<std::string, std::string> _lookups;
+    /// Per search folder: whether it exists (empty: not asked since the last change).
+    mutable std::vector<bool> _folderExists;
+    void forgetLocked() const;
     std::string _writableOverride;
     size_t _maxFileSize = size_t(128) << 20;
 };

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/base/FileUtils.h"
+
 namespace engine {
 namespace {
 
@@ -64,6 +66,8 @@ bool writeFileSafely(const std::string& path, const void* data, size_t size, std
     if (closed != 0) return fail("closing");
     if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("renaming");
     tmp.clear();
+    // The file may be one the asset search path was asked for before.
+    FileUtils::forgetLookups();
     // Make the rename itself durable.
     int dfd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {

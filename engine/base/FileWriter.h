@@ -4,7 +4,8 @@
 // every write and the close are checked, the file is flushed to disk, renamed over the target
 // and the folder is flushed, so the target holds either its old content or all of the new.
 // On any failure the temporary file is removed, the old file is left as it was, and the reason
-// ("writing: No space left on device") is handed back.
+// ("writing: No space left on device") is handed back. A file written makes FileUtils forget
+// where it found names (and which it found nowhere).
 #include <cstddef>
 #include <string>
 

@@ -22,6 +22,8 @@ void PendingPixels::fail(std::string why) {
 }
 
 void PendingPixels::wait() {
+    // The job may still be held in the queue: whoever waits hands it over.
+    if (!isDone()) PicturePool::shared().handOver();
     std::unique_lock<std::mutex> lock(_mutex);
     _done.wait(lock, [this] { return _finished; });
 }
@@ -46,27 +48,68 @@ PicturePool::PicturePool() : _wanted(defaultThreads()) {}
 
 PicturePool::~PicturePool() { stop(); }
 
-void PicturePool::submit(std::shared_ptr<PendingPixels> result, std::function<void(PendingPixels&)> job) {
-    if (!result) return;
-    if (_wanted <= 0) {
-        try {
-            job(*result);
-        } catch (const std::exception& e) {
-            result->fail(e.what());
-        }
-        return;
+bool PicturePool::runHere(const std::shared_ptr<PendingPixels>& result, std::function<void(PendingPixels&)>& job) {
+    if (_wanted > 0) return false;
+    try {
+        job(*result);
+    } catch (const std::exception& e) {
+        result->fail(e.what());
     }
+    if (!result->isDone()) result->fail("the picture was not made");
+    return true;
+}
+
+void PicturePool::submit(std::shared_ptr<PendingPixels> result, std::function<void(PendingPixels&)> job) {
+    enqueue(std::move(result), std::move(job), true);
+}
+
+void PicturePool::hold(std::shared_ptr<PendingPixels> result, std::function<void(PendingPixels&)> job) {
+    enqueue(std::move(result), std::move(job), false);
+}
+
+void PicturePool::enqueue(std::shared_ptr<PendingPixels> result, std::function<void(PendingPixels&)> job, bool wake) {
+    if (!result || runHere(result, job)) return;
     std::lock_guard<std::mutex> lock(_mutex);
     _queue.push_back({std::move(result), std::move(job)});
-    const size_t waiting = _queue.size() + size_t(_busy);
-    if (_workers.size() < size_t(_wanted) && waiting > _workers.size()) _workers.emplace_back([this] { run(); });
-    _wake.notify_one();
+    if (wake) wakeLocked();
+}
+
+void PicturePool::handOver() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    wakeLocked();
+}
+
+void PicturePool::wakeLocked() {
+    if (_queue.empty() || _stopping) return;
+    // Workers awake (busy, or woken and not yet up) take queued jobs without being woken.
+    const size_t awake = size_t(_busy) + size_t(_woken) + (_workers.size() - size_t(_busy) - size_t(_sleeping));
+    if (_queue.size() <= awake) return;
+    size_t wanted = _queue.size() - awake;
+    // New workers start awake.
+    while (wanted > 0 && _workers.size() < size_t(_wanted)) {
+        _workers.emplace_back([this] { run(); });
+        --wanted;
+    }
+    const size_t asleep = size_t(_sleeping - _woken);
+    if (wanted == 0 || asleep == 0) return;
+    if (wanted >= asleep) {
+        _woken = _sleeping;
+        _wake.notify_all();
+    } else {
+        for (size_t i = 0; i < wanted; ++i) _wake.notify_one();
+        _woken += int(wanted);
+    }
 }
 
 void PicturePool::run() {
     std::unique_lock<std::mutex> lock(_mutex);
     while (true) {
-        _wake.wait(lock, [this] { return _stopping || !_queue.empty(); });
+        while (!_stopping && _queue.empty()) {
+            ++_sleeping;
+            _wake.wait(lock);
+            --_sleeping;
+            if (_woken > 0) --_woken;
+        }
         if (_queue.empty()) return;  // stopping, nothing left
         Job job = std::move(_queue.front());
         _queue.pop_front();
@@ -87,6 +130,7 @@ void PicturePool::run() {
 
 void PicturePool::drain() {
     std::unique_lock<std::mutex> lock(_mutex);
+    wakeLocked();
     _idle.wait(lock, [this] { return _queue.empty() && _busy == 0; });
 }
 
@@ -94,6 +138,7 @@ void PicturePool::stop() {
     std::vector<std::thread> workers;
     {
         std::lock_guard<std::mutex> lock(_mutex);
+        wakeLocked();  // held jobs too: workers are started for them
         _stopping = true;
         workers.swap(_workers);
     }
@@ -101,6 +146,7 @@ void PicturePool::stop() {
     for (std::thread& t : workers) t.join();
     std::lock_guard<std::mutex> lock(_mutex);
     _stopping = false;
+    _woken = 0;
 }
 
 void PicturePool::setThreads(int n) {

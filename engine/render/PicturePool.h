@@ -5,6 +5,11 @@
 // pixels when something really needs them (the first upload, its opaqueness, whether it turned
 // out to be a stand-in). Waiting happens only on the main thread, at those points, so what the
 // game sees never depends on how fast the workers are.
+//
+// Small jobs (placeholders) can be held: they are queued without waking a worker, and handed
+// over together, with one wake-up, by the next job submitted, by handOver, by a wait on any
+// job, by drain and stopWorkers. A scene that asks for a hundred missing pictures wakes the
+// workers once instead of a hundred times; a worker awake anyway takes held jobs as well.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -53,6 +58,10 @@ public:
     /// Runs `job` on a worker thread; it must finish or fail `result`. Jobs start in the order
     /// given. Without worker threads (setThreads(0)) the job runs at once on the caller.
     void submit(std::shared_ptr<PendingPixels> result, std::function<void(PendingPixels&)> job);
+    /// Queues `job` without waking a worker (see above). Without worker threads it runs at once.
+    void hold(std::shared_ptr<PendingPixels> result, std::function<void(PendingPixels&)> job);
+    /// Wakes workers for the jobs queued (at most one wake-up per sleeping worker).
+    void handOver();
     /// Waits until every job given so far has run (before the caches a job uses go away).
     void drain();
     /// Runs what is queued, then ends the worker threads; the next job starts them again.
@@ -71,6 +80,11 @@ private:
     PicturePool();
     void run();
     void stop();
+    /// Runs the job at once when there are no worker threads; true when it did.
+    bool runHere(const std::shared_ptr<PendingPixels>& result, std::function<void(PendingPixels&)>& job);
+    void enqueue(std::shared_ptr<PendingPixels> result, std::function<void(PendingPixels&)> job, bool wake);
+    /// With the lock held: starts the workers the queue needs and wakes sleeping ones.
+    void wakeLocked();
 
     struct Job {
         std::shared_ptr<PendingPixels> result;
@@ -81,6 +95,8 @@ private:
     std::deque<Job> _queue;
     std::vector<std::thread> _workers;
     int _busy = 0;
+    int _sleeping = 0;  // workers waiting for a job
+    int _woken = 0;     // of those, woken and not yet up
     int _wanted = 0;
     bool _stopping = false;
 };

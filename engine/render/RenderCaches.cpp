@@ -1,5 +1,6 @@
 #include "engine/render/RenderCaches.h"
 
+#include "engine/base/FileUtils.h"
 #include "engine/render/GLProgramCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/AnimationCache.h"
@@ -14,6 +15,7 @@ void purgeRenderCaches() {
     TextureCache::destroyInstance();
     GLProgramCache::destroyInstance();
     FontCache::destroyInstance();
+    FileUtils::forgetLookups();
 }
 
 }  // namespace engine

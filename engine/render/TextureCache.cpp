@@ -93,9 +93,14 @@ Texture2D* TextureCache::placeholderFor(const std::string& name, const std::stri
     if (!picture) {
         picture = std::make_shared<PendingPixels>();
         PlaceholderPainter painter = g_painter;
-        // The font is opened here, so the thread only draws with it.
-        if (painter) FontCache::getInstance()->font(FontCache::defaultFontPath(), kPlaceholderFontSize);
-        PicturePool::shared().submit(picture, [name, painter](PendingPixels& out) {
+        // The font is opened here once, so the threads only draw with it (the font cache's lock
+        // is not waited for while the threads paint).
+        if (painter && !_placeholderFontOpened) {
+            FontCache::getInstance()->font(FontCache::defaultFontPath(), kPlaceholderFontSize);
+            _placeholderFontOpened = true;
+        }
+        // Held: the scene's placeholders go to the threads together (PicturePool.h).
+        PicturePool::shared().hold(picture, [name, painter](PendingPixels& out) {
             RefPtr<Image> img = paintPlaceholder(name, kPlaceholderSize, kPlaceholderSize, painter);
             if (!img) return out.fail("cannot paint a placeholder");
             out.finish(img->takeData(), true);
@@ -121,7 +126,8 @@ Texture2D* TextureCache::addImage(const std::string& nameOrPath) {
     // Read and checked here (a missing, cut-short or oversized picture is known at once, as a
     // 100 x 100 placeholder); decoded on a picture thread while the scene goes on building.
     std::string error;
-    auto bytes = std::make_shared<Bytes>(files->getDataFromFile(full, &error));
+    auto bytes = std::make_shared<Bytes>();
+    files->readFile(full, *bytes, &error);
     if (bytes->empty()) return placeholderFor(nameOrPath, key, error.empty() ? "empty file" : error);
     int w = 0, h = 0;
     bool png = false;
@@ -168,6 +174,8 @@ Texture2D* TextureCache::getTextureForKey(const std::string& nameOrKey) const {
 }
 
 void TextureCache::removeAllTextures() {
+    // A picture put in place since is found now.
+    FileUtils::forgetLookups();
     auto copy = std::move(_textures);
     _textures.clear();
     for (auto& [k, t] : copy) t->release();

@@ -41,7 +41,8 @@ public:
     /// The cached texture of a name or key, nullptr when not cached.
     Texture2D* getTextureForKey(const std::string& nameOrKey) const;
 
-    /// Forgets every texture; textures still drawn somewhere stay alive there.
+    /// Forgets every texture (and FileUtils where it found names); textures still drawn
+    /// somewhere stay alive there.
     void removeAllTextures();
     /// Forgets the textures nobody but the cache holds.
     void removeUnusedTextures();
@@ -73,6 +74,7 @@ private:
     std::set<std::string> _loggedNames;
     // by name, kept while the cache lives
     std::map<std::string, std::shared_ptr<PendingPixels>> _placeholderPictures;
+    bool _placeholderFontOpened = false;
 };
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/base/FileUtils.h"
+
 namespace testsupport {
 
 TempDir::TempDir() {
@@ -27,6 +29,8 @@ std::string TempDir::write(const std::string& name, const std::string& bytes) co
     std::filesystem::create_directories(std::filesystem::path(full).parent_path());
     std::ofstream out(full, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    // The folder may be on the asset search path, asked for this name before.
+    engine::FileUtils::forgetLookups();
     return full;
 }
 

@@ -16,7 +16,8 @@ public:
     const std::string& path() const { return _path; }
     /// path() + "/" + name.
     std::string file(const std::string& name) const { return _path + "/" + name; }
-    /// Writes a file (parent folders are created); returns its full path.
+    /// Writes a file (parent folders are created); returns its full path. FileUtils forgets
+    /// where it found names, as after a file written through it.
     std::string write(const std::string& name, const std::string& bytes) const;
     /// The whole file, or empty when it cannot be read.
     static std::string read(const std::string& fullPath);
