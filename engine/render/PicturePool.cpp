@@ -22,7 +22,7 @@ void PendingPixels::fail(std::string why) {
 }
 
 void PendingPixels::wait() {
-    // The job may still be held in the queue: whoever waits hands it over.
+    // Whoever waits makes sure a worker will take the job.
     if (!isDone()) PicturePool::shared().handOver();
     std::unique_lock<std::mutex> lock(_mutex);
     _done.wait(lock, [this] { return _finished; });
@@ -60,18 +60,10 @@ bool PicturePool::runHere(const std::shared_ptr<PendingPixels>& result, std::fun
 }
 
 void PicturePool::submit(std::shared_ptr<PendingPixels> result, std::function<void(PendingPixels&)> job) {
-    enqueue(std::move(result), std::move(job), true);
-}
-
-void PicturePool::hold(std::shared_ptr<PendingPixels> result, std::function<void(PendingPixels&)> job) {
-    enqueue(std::move(result), std::move(job), false);
-}
-
-void PicturePool::enqueue(std::shared_ptr<PendingPixels> result, std::function<void(PendingPixels&)> job, bool wake) {
     if (!result || runHere(result, job)) return;
     std::lock_guard<std::mutex> lock(_mutex);
     _queue.push_back({std::move(result), std::move(job)});
-    if (wake) wakeLocked();
+    wakeLocked();
 }
 
 void PicturePool::handOver() {
@@ -138,7 +130,7 @@ void PicturePool::stop() {
     std::vector<std::thread> workers;
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        wakeLocked();  // held jobs too: workers are started for them
+        wakeLocked();  // queued jobs get workers, which run them before they end
         _stopping = true;
         workers.swap(_workers);
     }

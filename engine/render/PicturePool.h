@@ -6,10 +6,9 @@
 // out to be a stand-in). Waiting happens only on the main thread, at those points, so what the
 // game sees never depends on how fast the workers are.
 //
-// Small jobs (placeholders) can be held: they are queued without waking a worker, and handed
-// over together, with one wake-up, by the next job submitted, by handOver, by a wait on any
-// job, by drain and stopWorkers. A scene that asks for a hundred missing pictures wakes the
-// workers once instead of a hundred times; a worker awake anyway takes held jobs as well.
+// A job wakes a sleeping worker only when the queue holds more jobs than there are workers
+// awake (busy, or woken and not yet up) to take them: a scene that asks for a hundred missing
+// pictures wakes the threads a few times, not a hundred.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -58,9 +57,8 @@ public:
     /// Runs `job` on a worker thread; it must finish or fail `result`. Jobs start in the order
     /// given. Without worker threads (setThreads(0)) the job runs at once on the caller.
     void submit(std::shared_ptr<PendingPixels> result, std::function<void(PendingPixels&)> job);
-    /// Queues `job` without waking a worker (see above). Without worker threads it runs at once.
-    void hold(std::shared_ptr<PendingPixels> result, std::function<void(PendingPixels&)> job);
-    /// Wakes workers for the jobs queued (at most one wake-up per sleeping worker).
+    /// Wakes workers for the jobs queued that no worker awake will take (a waiter makes sure
+    /// of it; normally there is nothing to do).
     void handOver();
     /// Waits until every job given so far has run (before the caches a job uses go away).
     void drain();
@@ -82,7 +80,6 @@ private:
     void stop();
     /// Runs the job at once when there are no worker threads; true when it did.
     bool runHere(const std::shared_ptr<PendingPixels>& result, std::function<void(PendingPixels&)>& job);
-    void enqueue(std::shared_ptr<PendingPixels> result, std::function<void(PendingPixels&)> job, bool wake);
     /// With the lock held: starts the workers the queue needs and wakes sleeping ones.
     void wakeLocked();
 

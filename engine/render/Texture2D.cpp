@@ -75,13 +75,7 @@ void Texture2D::settle() const {
         _pixels = pending->takePixels();
 }
 
-bool Texture2D::canUploadAhead() const {
-    if (!_pending) return true;
-    if (_pending->isDone()) return !_pending->failed();
-    // Still held in the picture threads' queue, maybe: asking for it hands it over.
-    PicturePool::shared().handOver();
-    return false;
-}
+bool Texture2D::canUploadAhead() const { return !_pending || (_pending->isDone() && !_pending->failed()); }
 
 bool Texture2D::initWithImage(Image* image) {
     if (!image || image->isEmpty()) return false;

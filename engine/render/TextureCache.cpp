@@ -99,8 +99,7 @@ Texture2D* TextureCache::placeholderFor(const std::string& name, const std::stri
             FontCache::getInstance()->font(FontCache::defaultFontPath(), kPlaceholderFontSize);
             _placeholderFontOpened = true;
         }
-        // Held: the scene's placeholders go to the threads together (PicturePool.h).
-        PicturePool::shared().hold(picture, [name, painter](PendingPixels& out) {
+        PicturePool::shared().submit(picture, [name, painter](PendingPixels& out) {
             RefPtr<Image> img = paintPlaceholder(name, kPlaceholderSize, kPlaceholderSize, painter);
             if (!img) return out.fail("cannot paint a placeholder");
             out.finish(img->takeData(), true);

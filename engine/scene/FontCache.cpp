@@ -127,7 +127,9 @@ std::string FontCache::defaultFontPath() {
 void FontCache::warmUp() {
     std::lock_guard<std::recursive_mutex> lock(mutex());
     initFontconfig();
-    defaultFontPath();
+    // The last-resort font read and checked too: it is the font of every label whose own is
+    // missing and of every placeholder's name.
+    if (std::string def = defaultFontPath(); !def.empty()) getInstance()->usable(def, nullptr);
 }
 
 bool FontCache::usable(const std::string& path, std::string* why) {

@@ -47,8 +47,8 @@ public:
     /// the system has neither.
     static std::string defaultFontPath();
     /// Loads fontconfig's configuration and font list (tens of milliseconds the first time) and
-    /// finds the last-resort font: done at start-up, so the first label that needs a fallback
-    /// does not pay it in the frame that builds its scene.
+    /// finds, reads and checks the last-resort font: done at start-up, so the first label that
+    /// needs a fallback does not pay it in the frame that builds its scene.
     static void warmUp();
 
     ~FontCache();

@@ -4,9 +4,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/FileWriter.h"
+#include "engine/render/RenderCaches.h"
 #include "tests/support/Headless.h"
 #include "tests/support/TempDir.h"
 
@@ -159,6 +163,78 @@ TEST_F(Files, RelativeNamesAreLookedUpInSearchOrder) {
     EXPECT_EQ(files()->getStringFromFile("both.png"), "from second");
     EXPECT_TRUE(files()->isDirectoryExist(dir.file("first/folder.png")));
     EXPECT_FALSE(files()->isDirectoryExist(dir.file("first/both.png")));
+}
+
+// Where a name was found, and that it was found nowhere, is remembered; a picture put in place
+// after a miss is found once the search path changes, it is written through the engine, a
+// folder is made through it or the caches are purged. Written by other means (a copy behind
+// the program's back), it stays unseen until one of these.
+TEST_F(Files, ANameMissedOnceIsFoundOnceSomethingMayHaveChanged) {
+    // Beside the folder (a std::ofstream, not the engine's writer, and no FileUtils call).
+    auto writeBehindItsBack = [](const std::string& path, const std::string& bytes) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    };
+    struct Case {
+        const char* what;
+        bool seenAtOnce;  // without the step, right after the write
+        std::function<void(FileUtils*, const std::string& folder, const std::string& file)> write, step;
+    };
+    const Case cases[] = {
+        {"written through the engine", true,
+         [](FileUtils*, const std::string&, const std::string& file) { ASSERT_TRUE(engine::writeFileSafely(file, "new")); },
+         [](FileUtils*, const std::string&, const std::string&) {}},
+        {"behind its back, then the search path is set again", false,
+         [&](FileUtils*, const std::string&, const std::string& file) { writeBehindItsBack(file, "new"); },
+         [](FileUtils* f, const std::string& folder, const std::string&) { f->setSearchPaths({folder}); }},
+        {"behind its back, then a folder is added to the search path", false,
+         [&](FileUtils*, const std::string&, const std::string& file) { writeBehindItsBack(file, "new"); },
+         [](FileUtils* f, const std::string& folder, const std::string&) { f->addSearchPath(folder + "/other"); }},
+        {"behind its back, then the cached entries are purged", false,
+         [&](FileUtils*, const std::string&, const std::string& file) { writeBehindItsBack(file, "new"); },
+         [](FileUtils* f, const std::string&, const std::string&) { f->purgeCachedEntries(); }},
+        {"behind its back, then the render caches are purged", false,
+         [&](FileUtils*, const std::string&, const std::string& file) { writeBehindItsBack(file, "new"); },
+         [](FileUtils*, const std::string&, const std::string&) { engine::purgeRenderCaches(); }},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The search folder exists in one round and is made only with the file in the next.
+        for (bool folderFirst : {true, false}) {
+            SCOPED_TRACE(folderFirst ? "the folder was there" : "the folder came with the file");
+            const std::string folder = dir.file("round" + std::to_string(round++));
+            const std::string file = folder + "/sub/late.png";
+            if (folderFirst) std::filesystem::create_directories(folder);
+            files()->setSearchPaths({folder});
+            EXPECT_EQ(files()->fullPathForFilename("sub/late.png"), "");
+            EXPECT_FALSE(files()->isFileExist("sub/late.png"));
+            std::filesystem::create_directories(folder + "/sub");
+            c.write(files(), folder, file);
+            EXPECT_EQ(files()->fullPathForFilename("sub/late.png"), c.seenAtOnce ? file : "") << "right after the write";
+            c.step(files(), folder, file);
+            EXPECT_EQ(files()->fullPathForFilename("sub/late.png"), file);
+            EXPECT_TRUE(files()->isFileExist("sub/late.png"));
+            EXPECT_EQ(files()->getStringFromFile("sub/late.png"), "new");
+        }
+    }
+}
+
+// A folder made through the engine may be a search folder that did not exist: what is put in it
+// afterwards is found. And a name found in a later folder gives way to the same name written
+// into an earlier one.
+TEST_F(Files, FoldersMadeAndFilesWrittenThroughTheEngineEndWhatWasRemembered) {
+    const std::string first = dir.file("first"), second = dir.file("second");
+    dir.write("second/pic.png", "second");
+    files()->setSearchPaths({first, second});
+    EXPECT_EQ(files()->fullPathForFilename("pic.png"), second + "/pic.png");
+    EXPECT_EQ(files()->fullPathForFilename("other.png"), "");
+    ASSERT_TRUE(FileUtils::createDirectories(first));
+    std::ofstream(first + "/other.png") << "made later";
+    EXPECT_EQ(files()->fullPathForFilename("other.png"), first + "/other.png");
+    ASSERT_TRUE(engine::writeFileSafely(first + "/pic.png", "first"));
+    EXPECT_EQ(files()->fullPathForFilename("pic.png"), first + "/pic.png");
+    EXPECT_EQ(files()->getStringFromFile("pic.png"), "first");
 }
 
 TEST_F(Files, WholeFilesAreReadOrRefusedWithAReason) {

@@ -1,6 +1,9 @@
 // Pictures decoded and placeholders painted on the picture threads: a texture knows its size at
 // once, its pixels, opaqueness and stand-in state are the same whatever the threads' timing
 // (and the same as with no threads at all), and the caches can go away while jobs run.
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -128,6 +131,103 @@ TEST_P(PictureThreads, CachesGoAwayWhileJobsRun) {
         else
             EXPECT_TRUE(t->isPlaceholder());
     }
+}
+
+// A picture missing at first and put in place afterwards: written through the engine it is
+// loaded by the next request; copied in behind the engine's back it is found once the cache is
+// emptied (the search path's memory of the miss goes with it).
+TEST_P(PictureThreads, APicturePutInPlaceAfterAMissIsLoaded) {
+    Texture2D* missing = cache()->addImage("late.png");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_TRUE(missing->isPlaceholder());
+    pictures.write("late.png", 30, 20, Color4B(9, 8, 7, 255));
+    Texture2D* loaded = cache()->addImage("late.png");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->getContentSize(), Size(30, 20));
+    EXPECT_FALSE(loaded->isPlaceholder());
+
+    EXPECT_TRUE(cache()->addImage("copied.png")->isPlaceholder());
+    std::ofstream(pictures.path("copied.png"), std::ios::binary) << pictures.bytesOf("late.png");
+    EXPECT_TRUE(cache()->addImage("copied.png")->isPlaceholder()) << "the miss is remembered";
+    cache()->removeAllTextures();
+    Texture2D* copied = cache()->addImage("copied.png");
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->getContentSize(), Size(30, 20));
+    EXPECT_FALSE(copied->isPlaceholder());
+    EXPECT_EQ(logs.count("cannot load picture"), 2u) << logs.dump();
+}
+
+// A burst of jobs given at once (a few wake-ups for all of them) ends exactly as jobs given and
+// waited for one by one, whatever waits for them: a wait on the last or the first, a drain, the
+// workers' stop.
+TEST_P(PictureThreads, ABurstOfJobsEndsAsJobsGivenOneByOne) {
+    // A job's pixels: a pattern of its number, big enough that the jobs overlap.
+    auto pattern = [](int n) {
+        std::vector<uint8_t> px(64 * 64 * 4);
+        for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t((i * 31 + size_t(n) * 7) % 251);
+        return px;
+    };
+    using Results = std::vector<std::shared_ptr<PendingPixels>>;
+    struct Mode {
+        const char* what;
+        bool eachWaited;                     // waited for before the next is given
+        std::function<void(Results&)> then;  // after every job is given
+        bool allDoneAfter = false;           // every job has run when `then` returns
+    };
+    const Mode modes[] = {
+        {"one by one", true, [](Results&) {}},
+        {"a wait on the last", false, [](Results& r) { r.back()->wait(); }},
+        {"a wait on the first", false, [](Results& r) { r.front()->wait(); }},
+        {"a drain", false, [](Results&) { PicturePool::shared().drain(); }, true},
+        {"the workers' stop", false, [](Results&) { PicturePool::shared().stopWorkers(); }, true},
+    };
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.what);
+        PicturePool::shared().setThreads(GetParam());  // no worker running yet
+        Results results;
+        for (int n = 0; n < 24; ++n) {
+            results.push_back(std::make_shared<PendingPixels>());
+            PicturePool::shared().submit(results.back(), [n, pattern](PendingPixels& out) {
+                if (n % 5 == 4) return out.fail("job " + std::to_string(n) + " fails");
+                out.finish(pattern(n), n % 2 == 0);
+            });
+            if (mode.eachWaited) results.back()->wait();
+        }
+        mode.then(results);
+        if (mode.allDoneAfter)
+            for (auto& r : results) EXPECT_TRUE(r->isDone());
+        for (int n = 0; n < 24; ++n) {
+            SCOPED_TRACE(n);
+            PendingPixels& r = *results[size_t(n)];
+            r.wait();
+            ASSERT_TRUE(r.isDone());
+            EXPECT_EQ(r.failed(), n % 5 == 4);
+            if (r.failed()) {
+                EXPECT_EQ(r.error(), "job " + std::to_string(n) + " fails");
+                continue;
+            }
+            EXPECT_EQ(r.opaque(), n % 2 == 0);
+            EXPECT_TRUE(r.pixels() == pattern(n));
+        }
+    }
+}
+
+// Many placeholders asked for in one go (a scene of missing pictures) are made in a burst and
+// are all there when their pixels are asked for, in any order, as with no threads at all.
+TEST_P(PictureThreads, PlaceholdersOfAFrameArePaintedTogether) {
+    std::vector<Texture2D*> textures;
+    for (int i = 0; i < 40; ++i) textures.push_back(cache()->addImage("gone_" + std::to_string(i) + ".png"));
+    for (Texture2D* t : textures) {
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->getContentSize(), Size(100, 100));
+        EXPECT_TRUE(t->isPlaceholder());
+    }
+    // Asked for in reverse: the last given is waited for first.
+    for (auto it = textures.rbegin(); it != textures.rend(); ++it) {
+        EXPECT_TRUE((*it)->isOpaque());
+        EXPECT_FALSE((*it)->hasPendingPixels());
+    }
+    EXPECT_EQ(logs.count("cannot load picture"), 40u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, PictureThreads, ::testing::Values(0, 1, 4),
