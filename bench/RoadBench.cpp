@@ -165,6 +165,10 @@ RoadResult playRoadHere(const std::string& folder, const std::string& assets, in
             const char* traced = std::getenv("RUDUVUZ_BENCH_TRACE");
             const bool tracedMalloc = std::getenv("RUDUVUZ_BENCH_TRACE_MALLOC") != nullptr;
             int sinceSwitch = 0;
+            // RUDUVUZ_BENCH_SLOW=MS: each frame over MS of main-thread CPU is reported on standard
+            // error with its span of the monotonic clock (the clock `perf record -k mono` stamps).
+            const double slowMs = std::getenv("RUDUVUZ_BENCH_SLOW") ? std::atof(std::getenv("RUDUVUZ_BENCH_SLOW")) : 0;
+            double lastMono = 0;
             run.setFrameObserver([&] {
                 if (traced) bench::traceAllocations(false);
                 const double main = cpuMs(CLOCK_THREAD_CPUTIME_ID), process = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
@@ -188,6 +192,9 @@ RoadResult playRoadHere(const std::string& folder, const std::string& assets, in
                         if (g > from - 1.5 / 60 && g < to + 2.5 / 60) f.input = true;
                     if (f.switching && !result.frames.empty()) result.frames.back().switching = true;
                     result.frames.push_back(f);
+                    if (slowMs > 0 && f.mainMs > slowMs)
+                        std::fprintf(stderr, "slow frame %s %.1f ms: monotonic %.6f to %.6f\n", f.scene.c_str(), f.mainMs,
+                                     lastMono / 1e3, cpuMs(CLOCK_MONOTONIC) / 1e3);
                     if (result.residentAt10s == 0 && d->getGameTime() >= 10.0) result.residentAt10s = residentMB();
                 }
                 first = false;
@@ -197,6 +204,7 @@ RoadResult playRoadHere(const std::string& folder, const std::string& assets, in
                 if (traced) bench::traceAllocations(lastName == traced && sinceSwitch > 60, tracedMalloc);
                 // Measured after the bookkeeping above, so it is not counted in the next frame.
                 lastMain = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+                lastMono = cpuMs(CLOCK_MONOTONIC);
                 lastProcess = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
                 lastNew = bench::newCalls();
                 lastMalloc = bench::mallocCalls();
