@@ -170,6 +170,10 @@ RoadResult playRoadHere(const std::string& folder, const std::string& assets, in
             const double slowMs = slowText ? std::atof(slowText) : 0;
             double lastMono = 0;
             int sinceSwitch = 0;
+            // RUDUVUZ_BENCH_SLOW=MS: each frame over MS of main-thread CPU is reported on standard
+            // error with its span of the monotonic clock (the clock `perf record -k mono` stamps).
+            const double slowMs = std::getenv("RUDUVUZ_BENCH_SLOW") ? std::atof(std::getenv("RUDUVUZ_BENCH_SLOW")) : 0;
+            double lastMono = 0;
             run.setFrameObserver([&] {
                 if (traced) bench::traceAllocations(false);
                 const double main = cpuMs(CLOCK_THREAD_CPUTIME_ID), process = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
@@ -197,6 +201,9 @@ RoadResult playRoadHere(const std::string& folder, const std::string& assets, in
                                      f.mainMs, f.scene.c_str(), f.switching ? " (switch)" : "", lastMono / 1e3,
                                      cpuMs(CLOCK_MONOTONIC) / 1e3);
                     result.frames.push_back(f);
+                    if (slowMs > 0 && f.mainMs > slowMs)
+                        std::fprintf(stderr, "slow frame %s %.1f ms: monotonic %.6f to %.6f\n", f.scene.c_str(), f.mainMs,
+                                     lastMono / 1e3, cpuMs(CLOCK_MONOTONIC) / 1e3);
                     if (result.residentAt10s == 0 && d->getGameTime() >= 10.0) result.residentAt10s = residentMB();
                 }
                 first = false;

@@ -20,6 +20,7 @@
 #include "engine/director/Director.h"
 #include "engine/host/Host.h"
 #include "engine/platform/Platform.h"
+#include "kit/SpriteWithHue.h"
 
 namespace desktop {
 namespace {
@@ -160,6 +161,7 @@ int DesktopRun::start() {
     config.fixedStep = _script.has_value();
     config.fullscreen = _options.fullscreen;
     config.warmUpRenderer = true;
+    config.warmUpAddition = &SpriteWithHue::addWarmUp;
     _platform = std::make_unique<engine::Platform>(config);
     if (_script) _steps.emplace(*_script, _platform->frameStep());
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/render/DriverWarmUp.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLProgramCache.h"
 #include "engine/render/GLProgramState.h"
@@ -41,6 +42,23 @@ SpriteWithHue* SpriteWithHue::create(const std::string& file) {
     }
     s->autorelease();
     return s;
+}
+
+void SpriteWithHue::addWarmUp(engine::Node* root) {
+    if (!root) return;
+    engine::forEachWarmUpPicture([root](engine::Texture2D* picture) {
+        for (uint8_t opacity : {uint8_t(255), uint8_t(128)}) {
+            auto* s = new SpriteWithHue();
+            if (!s->initWithTexture(picture)) {
+                delete s;
+                continue;
+            }
+            s->autorelease();
+            s->setAnchorPoint(engine::Vec2(0, 0));
+            s->setOpacity(opacity);
+            root->addChild(s);
+        }
+    });
 }
 
 engine::GLProgram* SpriteWithHue::hueProgram() {

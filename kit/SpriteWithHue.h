@@ -22,6 +22,10 @@ public:
 
     ~SpriteWithHue() override;
 
+    /// The hue program's part of the driver's start-up warm-up: a hue sprite, whole and faded,
+    /// of each warm-up picture under `root` (see engine/render/DriverWarmUp.h).
+    static void addWarmUp(engine::Node* root);
+
     /// Every set-up form ends here: the sprite's own, then hue 0 and the hue program.
     bool initWithTexture(engine::Texture2D* texture, const engine::Rect& rect, bool rotated) override;
     using engine::Sprite::initWithTexture;

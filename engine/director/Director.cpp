@@ -61,7 +61,7 @@ void Director::init() {
     _uploadAhead = UploadAhead();
     _uploadAheadOn = true;
     _uploadBudgetMs = UploadAhead::kFrameBudgetMs;
-    _uploadClock = &UploadAhead::steadyMs;
+    _uploadClock = &UploadAhead::threadCpuMs;
 }
 
 void Director::shutdown() {
@@ -372,7 +372,9 @@ void Director::mainLoop(float dt) {
     if (_renderer && _runningScene && !_ended) _renderer->renderScene(_runningScene);
     if (_glView && !_ended) _glView->swapBuffers();
     // 6. while a transition runs: GPU work of the incoming scene's first draw, ahead of it
-    if (_uploadAheadOn && _renderer && _runningScene && !_ended && _runningScene->isTransition()) {
+    if (!_runningScene || !_runningScene->isTransition()) {
+        _uploadAhead.forgetScene();
+    } else if (_uploadAheadOn && _renderer && !_ended) {
         if (auto* t = dynamic_cast<TransitionScene*>(_runningScene))
             _uploadAhead.step(t->getInScene(), _renderer, frameStart + _uploadBudgetMs, _uploadClock);
     }

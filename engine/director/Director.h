@@ -96,14 +96,14 @@ public:
     void runOnMainThread(std::function<void()> fn) { _tasks.post(std::move(fn)); }
 
     /// While a transition runs, each frame after its draw does the incoming scene's GPU work
-    /// ahead of its first draw until the frame has taken this many milliseconds
+    /// ahead of its first draw until the frame has taken this many milliseconds of main-thread CPU
     /// (UploadAhead::kFrameBudgetMs by default).
     void setUploadAheadBudget(double ms) { _uploadBudgetMs = ms; }
     double getUploadAheadBudget() const { return _uploadBudgetMs; }
     /// The clock the budget is measured with, read at the start of each frame and before each
-    /// piece of work ahead (the steady clock by default; tests give their own).
+    /// piece of work ahead (the main thread's CPU time by default; tests give their own).
     void setUploadAheadClock(UploadAhead::Clock clock) {
-        _uploadClock = clock ? std::move(clock) : UploadAhead::Clock(&UploadAhead::steadyMs);
+        _uploadClock = clock ? std::move(clock) : UploadAhead::Clock(&UploadAhead::threadCpuMs);
     }
     const UploadAhead& getUploadAhead() const { return _uploadAhead; }
     /// On by default; off, everything waits for its first draw.
@@ -155,7 +155,7 @@ private:
     UploadAhead _uploadAhead;
     bool _uploadAheadOn = true;
     double _uploadBudgetMs = UploadAhead::kFrameBudgetMs;
-    UploadAhead::Clock _uploadClock = &UploadAhead::steadyMs;
+    UploadAhead::Clock _uploadClock = &UploadAhead::threadCpuMs;
 };
 
 }  // namespace engine

@@ -154,7 +154,7 @@ bool Platform::start(Application* app, const std::string& title) {
     }
     if (_config.warmUpRenderer) {
         FontCache::warmUp();
-        warmUpDriver(director->getRenderer());
+        warmUpDriver(director->getRenderer(), _config.warmUpAddition);
         AutoreleasePool::current().clear();
     }
     return true;

@@ -9,6 +9,7 @@
 // the design's aspect when resized (the design area is letterboxed) and its input and life
 // cycle reach the game through SdlInput. Input in design units can also be fed in directly
 // (scripts, tests). Shutting down ends the director, then the sound, then SDL.
+#include "engine/render/DriverWarmUp.h"
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -47,6 +48,8 @@ struct PlatformConfig {
     /// variants then rather than in the first scenes' frames (engine/render/DriverWarmUp.h),
     /// and load fontconfig's font list then too.
     bool warmUpRenderer = false;
+    /// The game's own part of that warm-up (nodes drawn with programs of its own).
+    WarmUpAddition warmUpAddition;
 };
 
 class Platform {

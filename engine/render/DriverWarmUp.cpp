@@ -21,14 +21,10 @@ Texture2D* tinyPicture(int width, int height, bool opaque) {
     return Texture2D::createWithData(rgba.data(), width, height, true);
 }
 
-// Everything the scenes draw with, each a few pixels in the frame's corner.
-Node* warmUpContent() {
-    Node* root = Node::create();
-    root->addChild(LayerColor::create(Color4B(255, 255, 255, 255), 4, 4));
-    root->addChild(LayerColor::create(Color4B(255, 255, 255, 128), 4, 4));
+}  // namespace
+
+void forEachWarmUpPicture(const std::function<void(Texture2D* picture)>& each) {
     const int sides[][2] = {{4, 4}, {6, 6}, {6, 4}, {4, 6}};
-    const BlendFunc blends[] = {BlendFunc::ALPHA_PREMULTIPLIED, BlendFunc::ALPHA_NON_PREMULTIPLIED,
-                                BlendFunc::ADDITIVE, BlendFunc::DISABLE, BlendFunc{GLBlend::ZERO, GLBlend::SRC_ALPHA}};
     for (const auto& side : sides)
         for (bool opaque : {true, false})
             for (bool smooth : {true, false}) {
@@ -38,6 +34,20 @@ Node* warmUpContent() {
                     texture->setAntiAliasTexParameters();
                 else
                     texture->setAliasTexParameters();
+                each(texture);
+            }
+}
+
+namespace {
+
+// Everything the scenes draw with, each a few pixels in the frame's corner.
+Node* warmUpContent(const WarmUpAddition& addition) {
+    Node* root = Node::create();
+    root->addChild(LayerColor::create(Color4B(255, 255, 255, 255), 4, 4));
+    root->addChild(LayerColor::create(Color4B(255, 255, 255, 128), 4, 4));
+    const BlendFunc blends[] = {BlendFunc::ALPHA_PREMULTIPLIED, BlendFunc::ALPHA_NON_PREMULTIPLIED,
+                                BlendFunc::ADDITIVE, BlendFunc::DISABLE, BlendFunc{GLBlend::ZERO, GLBlend::SRC_ALPHA}};
+    forEachWarmUpPicture([&](Texture2D* texture) {
                 for (const BlendFunc& blend : blends) {
                     Sprite* s = Sprite::createWithTexture(texture);
                     s->setAnchorPoint(Vec2(0, 0));
@@ -51,7 +61,7 @@ Node* warmUpContent() {
                         root->addChild(faded);
                     }
                 }
-            }
+    });
     // Clipped groups: stencils with and without an alpha threshold, shown inside and outside.
     for (float threshold : {1.f, 0.5f})
         for (bool inverted : {false, true}) {
@@ -66,20 +76,21 @@ Node* warmUpContent() {
             clip->addChild(LayerColor::create(Color4B(255, 255, 255, 128), 4, 4));
             root->addChild(clip);
         }
+    if (addition) addition(root);
     return root;
 }
 
 }  // namespace
 
-void warmUpDriver(Renderer* renderer) {
+void warmUpDriver(Renderer* renderer, const WarmUpAddition& addition) {
     if (!renderer) return;
     RefPtr<Scene> scene = Scene::create();
-    scene->addChild(warmUpContent());
+    scene->addChild(warmUpContent(addition));
     renderer->renderScene(scene.get());
     // The same into a picture (render textures are another kind of target).
     RefPtr<RenderTexture> target = RenderTexture::create(16, 16);
     if (target) {
-        RefPtr<Node> content = warmUpContent();
+        RefPtr<Node> content = warmUpContent(addition);
         target->beginWithClear(0, 0, 0, 0);
         target->visitNode(content.get());
         target->end();

@@ -15,6 +15,7 @@
 #include "engine/render/GLProgramState.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/ClippingNode.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -501,6 +502,50 @@ bool GLRenderer::prepareTexture(Texture2D* texture) {
     return true;
 }
 
+namespace {
+
+// An empty scissor box: draws and clears still go through the driver's state validation but
+// write no pixel.
+void scissorEverythingAway() {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);
+}
+
+}  // namespace
+
+bool GLRenderer::drawUnseen(Node* const* nodes, size_t count) {
+    if (g_generation != _generation || count == 0) return false;
+    if (_targets.empty() || _targets.back()->texture || _targets.back()->executing) return false;
+    Target& screen = *_targets.back();
+    const int draws = _frameDrawCalls, runs = _frameTextureRuns;
+    const uint64_t total = _totalDrawCalls;
+    _unseen = true;
+    scissorEverythingAway();
+    screen.clearPending = false;
+    for (size_t i = 0; i < count; ++i) {
+        Node* node = nodes[i];
+        if (!node) continue;
+        const AffineTransform at = node->getNodeToWorldTransform();
+        if (dynamic_cast<ClippingNode*>(node)) {
+            Node* parent = node->getParent();
+            node->visit(this, parent ? parent->getNodeToWorldTransform() : AffineTransform::IDENTITY, 0);
+        } else {
+            node->draw(this, at, 0);
+        }
+    }
+    while (_targets.back()->texture) {
+        executeTarget(*_targets.back());
+        retireTarget();
+    }
+    executeTarget(screen);
+    glDisable(GL_SCISSOR_TEST);
+    _unseen = false;
+    _frameDrawCalls = draws;
+    _frameTextureRuns = runs;
+    _totalDrawCalls = total;
+    return true;
+}
+
 bool GLRenderer::prepareProgram(GLProgram* program) {
     if (!program || g_generation != _generation) return false;
     if (program->isLinked() || program->hasError()) return false;
@@ -518,6 +563,7 @@ void GLRenderer::executeTarget(Target& t) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
+    if (_unseen) scissorEverythingAway();
     glDisable(GL_STENCIL_TEST);
     glDepthMask(GL_FALSE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

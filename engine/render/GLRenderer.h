@@ -64,6 +64,7 @@ public:
     int lastTextureRuns() const override { return _lastFrameTextureRuns; }
     bool prepareTexture(Texture2D* texture) override;
     bool prepareProgram(GLProgram* program) override;
+    bool drawUnseen(Node* const* nodes, size_t count) override;
 
     /// Draw calls issued since this renderer was made.
     uint64_t totalDrawCalls() const { return _totalDrawCalls; }
@@ -152,6 +153,7 @@ private:
     Color4F _clearColor{0, 0, 0, 1};
     int _lastFrameClears = 0;
     bool _clearEveryBuffer = false;
+    bool _unseen = false;  // drawUnseen is drawing: every target's writes are scissored away
     std::function<void()> _afterFrame;
 
     std::vector<std::unique_ptr<Target>> _spareTargets;  // render targets kept for reuse

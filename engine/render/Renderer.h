@@ -88,6 +88,12 @@ public:
     virtual bool prepareTexture(Texture2D* texture) { return false; }
     /// Compiles and links the program now when its first draw would; true when that was done.
     virtual bool prepareProgram(GLProgram* program) { return false; }
+    /// Between frames: draws the nodes (each by itself, a clipping node with what it clips)
+    /// with every write to every target scissored away, so nothing on screen or in a render
+    /// target changes; what the driver does at the first draw of a state (its shader variants,
+    /// its view of each picture) is done by then. Counted in no frame's figures. True when it
+    /// drew; false without a GPU or while a frame is being drawn.
+    virtual bool drawUnseen(Node* const* nodes, size_t count) { return false; }
 
     /// Carries out the drawing queued by the director's renderer now; does nothing when the
     /// director has none (logic tests).

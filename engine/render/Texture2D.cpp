@@ -75,6 +75,8 @@ void Texture2D::settle() const {
         _pixels = pending->takePixels();
 }
 
+bool Texture2D::isDecoding() const { return _pending && !_pending->isDone(); }
+
 bool Texture2D::canUploadAhead() const { return !_pending || (_pending->isDone() && !_pending->failed()); }
 
 bool Texture2D::initWithImage(Image* image) {

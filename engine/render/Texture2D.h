@@ -69,6 +69,8 @@ public:
     /// True unless pixels made on another thread are still on their way (waiting would block)
     /// or could not be made (the stand-in and its log line wait for the first draw).
     bool canUploadAhead() const;
+    /// Its pixels are still being decoded on a picture thread.
+    bool isDecoding() const;
     void setPlaceholder(bool p) { _placeholder = p; }
     bool isRenderTarget() const { return _renderTarget; }
 

@@ -14,6 +14,7 @@
 #include "engine/render/Shaders.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/UploadAhead.h"
+#include "engine/scene/ClippingNode.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/RenderTexture.h"
@@ -60,8 +61,9 @@ struct Built {
 };
 
 /// A scene of a backdrop, pieces with see-through borders, one piece drawn by a program of its
-/// own, a render texture painted while the scene is built and a text.
-Built buildScene(int pieces) {
+/// own, a render texture painted while the scene is built and a text; with `clipped`, also a
+/// piece seen only through a stencil's see-through-bordered window.
+Built buildScene(int pieces, bool clipped = false) {
     Built b;
     b.scene = Scene::create();
     RefPtr<Texture2D> back = picture(768, 1024, Color4B(40, 60, 90, 255));
@@ -93,6 +95,18 @@ Built buildScene(int pieces) {
     // Painted while the scene is built (as levels do): its storage is made by that.
     b.target->beginWithClear(0.f, 0.5f, 0.f, 1.f);
     b.target->end();
+    if (clipped) {
+        RefPtr<Texture2D> window = picture(120, 120, Color4B(255, 255, 255, 255), true);
+        auto* stencil = Sprite::createWithTexture(window.get());
+        ClippingNode* clip = ClippingNode::create(stencil);
+        clip->setAlphaThreshold(0.5f);
+        clip->setPosition(250, 700);
+        RefPtr<Texture2D> inside = picture(200, 200, Color4B(250, 200, 20, 255));
+        clip->addChild(Sprite::createWithTexture(inside.get()));
+        b.scene->addChild(clip, 23);
+        b.pictures.push_back(window.get());
+        b.pictures.push_back(inside.get());
+    }
     return b;
 }
 
@@ -152,18 +166,27 @@ TEST_P(UploadAheadBudget, SpreadsTheWorkOverTheFramesBeforeTheSceneShows) {
     const BudgetCase& c = GetParam();
     director()->setUploadAheadBudget(c.budgetMs);
     Built b = buildScene(6);
+    const UploadAhead& ahead = director()->getUploadAhead();
+    const int unseen = ahead.totalUnseenDraws();
     startFade(b);
     step(1);  // the transition enters (the incoming scene with it) and draws its first frame
     ASSERT_FALSE(b.scene->isVisible());
     std::vector<int> perFrame{pieces()};
     bool ready = allOnTheGpu(b);
     for (;;) {
+        // Nodes are drawn unseen only once everything is on the GPU (in the frame that finished
+        // the uploads or later).
+        if (!ready) EXPECT_EQ(ahead.totalUnseenDraws(), unseen) << "frame " << perFrame.size() - 1;
         ASSERT_LT(perFrame.size(), 40u) << "the incoming scene never showed";
         step(1);
         if (b.scene->isVisible()) break;  // this frame drew it
         perFrame.push_back(pieces());
         ready = allOnTheGpu(b);
     }
+    // With room in the frame for them, the 11 nodes (the scene's root among them) were drawn
+    // unseen, eight at a time; with the fake clock's millisecond a reading, only the widest
+    // budget has that room.
+    EXPECT_EQ(ahead.totalUnseenDraws() - unseen, c.budgetMs > 100 ? 2 : 0);
     const int total = director()->getUploadAhead().totalPieces();
     // 8 pictures and the text rasterised and then uploaded: 10 pieces (the render texture was
     // painted and the program built when they were made, with GL live).
@@ -197,6 +220,7 @@ TEST_F(UploadAheadFixture, FramesEqualThoseDrawnWithoutTheWorkAhead) {
     };
     const Way ways[] = {{false, 0.0}, {true, 2.0}, {true, 1000.0}};
     std::vector<std::vector<uint8_t>> reference;
+    std::vector<int> referenceDraws;
     for (const Way& w : ways) {
         // Each fade starts from a first scene of its own, made alike.
         auto* first = Scene::create();
@@ -205,20 +229,29 @@ TEST_F(UploadAheadFixture, FramesEqualThoseDrawnWithoutTheWorkAhead) {
         step(2);
         director()->setUploadAheadEnabled(w.ahead);
         director()->setUploadAheadBudget(w.budget);
-        // One piece a frame does not get through these 16 pieces in the 15 hidden frames: the
-        // first draw does the rest.
-        Built b = buildScene(12);
+        // One piece a frame does not get through these 18 pieces in the 15 hidden frames: the
+        // first draw does the rest (and no node is drawn unseen: that waits for every upload).
+        Built b = buildScene(12, true);
+        const int unseenBefore = director()->getUploadAhead().totalUnseenDraws();
         startFade(b, 0.5f);
         std::vector<std::vector<uint8_t>> frames;
-        frames.push_back(frame());
-        for (int i = 0; i < 40; ++i) frames.push_back(frame());
+        std::vector<int> draws;
+        for (int i = 0; i < 41; ++i) {
+            frames.push_back(frame());
+            draws.push_back(drawCalls());
+        }
         ASSERT_EQ(director()->getRunningScene(), b.scene.get());
+        // With the whole budget the scene's nodes were also drawn unseen before it showed.
+        EXPECT_EQ(director()->getUploadAhead().totalUnseenDraws() > unseenBefore, w.budget > 100);
         if (reference.empty()) {
             reference = std::move(frames);
+            referenceDraws = std::move(draws);
             continue;
         }
-        for (size_t i = 0; i < frames.size(); ++i)
+        for (size_t i = 0; i < frames.size(); ++i) {
             EXPECT_TRUE(frames[i] == reference[i]) << "ahead " << w.ahead << ", budget " << w.budget << ": frame " << i;
+            EXPECT_EQ(draws[i], referenceDraws[i]) << "draw calls counted in frame " << i;
+        }
     }
 }
 

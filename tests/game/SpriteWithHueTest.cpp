@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/render/DriverWarmUp.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLProgramCache.h"
 #include "engine/render/GLProgramState.h"
@@ -147,6 +148,29 @@ TEST_F(HueSpriteOnGL, PixelsReadBackThroughTheProgram) {
     ASSERT_NE(program, nullptr);
     EXPECT_FALSE(program->hasError()) << program->getErrorLog();
     EXPECT_EQ(program->getLinkCount(), 1);
+}
+
+// The desktop program's start-up warm-up draws hue sprites too (so the driver has compiled the
+// hue program's variants before a level shows one): the program is built then, once, and the
+// frame after it shows only what the scene draws.
+TEST_F(HueSpriteOnGL, TheStartUpWarmUpDrawsThroughTheHueProgramAndLeavesNoTrace) {
+    warmUpDriver(renderer(), &SpriteWithHue::addWarmUp);
+    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(SpriteWithHue::kProgramName);
+    ASSERT_NE(program, nullptr);
+    EXPECT_TRUE(program->isLinked());
+    pictures.write("red.png", 16, 16, Color4B(255, 0, 0, 255));
+    Scene* scene = Scene::create();
+    SpriteWithHue* s = SpriteWithHue::create("red.png");
+    s->setPosition(100, 100);
+    s->setHue(2 * kPi / 3);
+    scene->addChild(s);
+    director()->runWithScene(scene);
+    drawFrame();
+    EXPECT_EQ(program->getLinkCount(), 1);
+    EXPECT_TRUE(testsupport::near(pixel(100, 100), Color4B(0, 255, 0, 255), 3)) << testsupport::str(pixel(100, 100));
+    // Where the warm-up drew: the frame's own black.
+    for (int at : {0, 2, 5})
+        EXPECT_EQ(pixel(at, at), Color4B(0, 0, 0, 255)) << at << ": " << testsupport::str(pixel(at, at));
 }
 
 }  // namespace
