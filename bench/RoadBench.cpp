@@ -164,11 +164,6 @@ RoadResult playRoadHere(const std::string& folder, const std::string& assets, in
             // RUDUVUZ_BENCH_TRACE_MALLOC=1 those of malloc too.
             const char* traced = std::getenv("RUDUVUZ_BENCH_TRACE");
             const bool tracedMalloc = std::getenv("RUDUVUZ_BENCH_TRACE_MALLOC") != nullptr;
-            // RUDUVUZ_BENCH_SLOW=MS: each frame of more main-thread CPU than that goes to standard
-            // error with its span on the monotonic clock (seconds, as `perf report --time` takes it).
-            const char* slowText = std::getenv("RUDUVUZ_BENCH_SLOW");
-            const double slowMs = slowText ? std::atof(slowText) : 0;
-            double lastMono = 0;
             int sinceSwitch = 0;
             // RUDUVUZ_BENCH_SLOW=MS: each frame over MS of main-thread CPU is reported on standard
             // error with its span of the monotonic clock (the clock `perf record -k mono` stamps).
@@ -196,10 +191,6 @@ RoadResult playRoadHere(const std::string& folder, const std::string& assets, in
                     for (auto& [from, to] : input)
                         if (g > from - 1.5 / 60 && g < to + 2.5 / 60) f.input = true;
                     if (f.switching && !result.frames.empty()) result.frames.back().switching = true;
-                    if (slowMs > 0 && f.mainMs > slowMs)
-                        std::fprintf(stderr, "slow frame: %.1f ms main-thread CPU in %s%s, monotonic %.6f,%.6f\n",
-                                     f.mainMs, f.scene.c_str(), f.switching ? " (switch)" : "", lastMono / 1e3,
-                                     cpuMs(CLOCK_MONOTONIC) / 1e3);
                     result.frames.push_back(f);
                     if (slowMs > 0 && f.mainMs > slowMs)
                         std::fprintf(stderr, "slow frame %s %.1f ms: monotonic %.6f to %.6f\n", f.scene.c_str(), f.mainMs,
