@@ -1,5 +1,6 @@
 #include "engine/base/FileUtils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -164,22 +165,42 @@ std::string FileUtils::findLocked(const std::string& filename) const {
     if (isAbsolutePath(filename)) return filename;
     auto known = _lookups.find(filename);
     if (known != _lookups.end()) return known->second;
+    // The folder a candidate would be in is listed once (a search folder that does not exist,
+    // or a sub-folder of it, is found out once, not for every name asked for).
+    const size_t slash = filename.rfind('/');
+    const std::string sub = slash == std::string::npos ? std::string() : filename.substr(0, slash + 1);
+    const std::string base = filename.substr(slash == std::string::npos ? 0 : slash + 1);
     std::string found;
-    // A search folder that does not exist holds nothing: it is asked once, not for every name.
-    if (_folderExists.size() != _searchPaths.size()) {
-        _folderExists.assign(_searchPaths.size(), false);
-        for (size_t i = 0; i < _searchPaths.size(); ++i) _folderExists[i] = isDirectoryExist(_searchPaths[i]);
-    }
-    for (size_t i = 0; i < _searchPaths.size(); ++i) {
-        if (!_folderExists[i]) continue;
-        std::string candidate = _searchPaths[i] + filename;
-        if (isRegularFile(candidate)) {
+    for (const std::string& dir : _searchPaths) {
+        if (base.empty()) break;
+        const Listing& listing = listingLocked(dir + sub);
+        auto entry = listing.find(base);
+        if (entry == listing.end()) continue;
+        std::string candidate = dir + filename;
+        // A link, or a file system that does not tell the kind of its entries: asked directly.
+        if (entry->second || isRegularFile(candidate)) {
             found = std::move(candidate);
             break;
         }
     }
     _lookups.emplace(filename, found);
     return found;
+}
+
+const FileUtils::Listing& FileUtils::listingLocked(const std::string& folder) const {
+    auto known = _listings.find(folder);
+    if (known != _listings.end()) return known->second;
+    Listing& listing = _listings[folder];
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            if (e->d_type == DT_REG)
+                listing.emplace(e->d_name, true);
+            else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN)
+                listing.emplace(e->d_name, false);
+        }
+        ::closedir(d);
+    }
+    return listing;
 }
 
 void FileUtils::purgeCachedEntries() {
@@ -189,7 +210,7 @@ void FileUtils::purgeCachedEntries() {
 
 void FileUtils::forgetLocked() const {
     _lookups.clear();
-    _folderExists.clear();
+    _listings.clear();
 }
 
 void FileUtils::forgetLookups() {

@@ -8,8 +8,8 @@
 // or that it was found nowhere, is remembered until the search path changes, a file is written
 // through writeFileSafely (engine/base/FileWriter.h) or purgeCachedEntries is called (the render
 // caches' purge does): a scene that asks for the same missing picture a hundred times looks for
-// it once, and a search folder that does not exist is not asked for each name. Whoever puts a
-// file into a search folder by other means calls purgeCachedEntries. A folder given relative is taken
+// it once, and each folder a name could be in is listed once rather than asked for each name.
+// Whoever puts a file into a search folder by other means calls purgeCachedEntries. A folder given relative is taken
 // from the working directory once, when it is set, so every path found through it is absolute.
 // By default the search path is the folder "assets/" beside the executable, then
 // `$XDG_DATA_HOME/ruduvuz/assets/` (else `~/.local/share/ruduvuz/assets/`), then
@@ -95,8 +95,11 @@ private:
     std::vector<std::string> _searchPaths;
     /// Relative name -> the path it was found at, empty when no search folder holds it.
     mutable std::unordered_map<std::string, std::string> _lookups;
-    /// Per search folder: whether it exists (empty: not asked since the last change).
-    mutable std::vector<bool> _folderExists;
+    /// The files of a folder asked for: name -> true for a regular file, false for an entry
+    /// whose kind the listing does not tell (a link). Empty when it does not exist.
+    using Listing = std::unordered_map<std::string, bool>;
+    mutable std::unordered_map<std::string, Listing> _listings;
+    const Listing& listingLocked(const std::string& folder) const;
     void forgetLocked() const;
     std::string _writableOverride;
     size_t _maxFileSize = size_t(128) << 20;

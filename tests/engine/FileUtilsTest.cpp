@@ -235,6 +235,16 @@ TEST_F(Files, FoldersMadeAndFilesWrittenThroughTheEngineEndWhatWasRemembered) {
     ASSERT_TRUE(engine::writeFileSafely(first + "/pic.png", "first"));
     EXPECT_EQ(files()->fullPathForFilename("pic.png"), first + "/pic.png");
     EXPECT_EQ(files()->getStringFromFile("pic.png"), "first");
+
+    // Links count by what they point at: a file is found, a folder or nothing is not.
+    std::filesystem::create_symlink(second + "/pic.png", second + "/to_file.png");
+    std::filesystem::create_directory_symlink(first, second + "/to_folder.png");
+    std::filesystem::create_symlink(second + "/none.png", second + "/dangling.png");
+    files()->purgeCachedEntries();
+    EXPECT_EQ(files()->fullPathForFilename("to_file.png"), second + "/to_file.png");
+    EXPECT_EQ(files()->getStringFromFile("to_file.png"), "second");
+    EXPECT_EQ(files()->fullPathForFilename("to_folder.png"), "");
+    EXPECT_EQ(files()->fullPathForFilename("dangling.png"), "");
 }
 
 TEST_F(Files, WholeFilesAreReadOrRefusedWithAReason) {
