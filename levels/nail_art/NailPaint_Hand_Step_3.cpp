@@ -320,6 +320,10 @@ const PickerBox* NailPaint_Hand_Step_3::box(int k) const {
     return k >= 1 && k <= kBoxCount ? &Color_Boxes[static_cast<size_t>(k - 1)] : nullptr;
 }
 
+PickerBox* NailPaint_Hand_Step_3::box(int k) {
+    return k >= 1 && k <= kBoxCount ? &Color_Boxes[static_cast<size_t>(k - 1)] : nullptr;
+}
+
 MenuItemImage* NailPaint_Hand_Step_3::getBrushButton(int i) const {
     return i >= 0 && i <= kSizeCount ? Brush_Buttons[static_cast<size_t>(i)] : nullptr;
 }

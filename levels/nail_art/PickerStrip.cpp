@@ -244,9 +244,18 @@ void PickerBox::build(Node* owner, const std::string& picture, const Vec2& pictu
     Box_Menu->setPosition(0.f, 0.f);
     Box_Layer->addChild(Box_Menu, PickerStrip::kMenuZ);
 
+    Press = press;
+    Anchor_Bottom = anchorBottom;
+    Items_Built = false;
+    Box_Items.fill(nullptr);
+}
+
+void PickerBox::buildItems() {
+    if (!Box_Menu || Items_Built) return;
+    Items_Built = true;
     for (int i = 0; i < Thumb_Count; ++i) {
-        MenuItemImage* it = itemButton(config.Thumb_Names[static_cast<size_t>(i)], press, PickerStrip::kFirstItemTag + i);
-        if (anchorBottom) it->setAnchorPoint(Vec2(0.5f, 0.f));
+        MenuItemImage* it = itemButton(config.Thumb_Names[static_cast<size_t>(i)], Press, PickerStrip::kFirstItemTag + i);
+        if (Anchor_Bottom) it->setAnchorPoint(Vec2(0.5f, 0.f));
         it->setPosition(config.Thumb_Positions[static_cast<size_t>(i)]);
         Box_Items[static_cast<size_t>(i)] = it;
         Box_Menu->addChild(it, kItemZ);
@@ -255,6 +264,7 @@ void PickerBox::build(Node* owner, const std::string& picture, const Vec2& pictu
 
 void PickerBox::slideIn() {
     if (!Box_Layer) return;
+    buildItems();
     Box_Layer->stopAllActions();
     Box_Layer->setPosition(kParkedRight);
     Box_Layer->setVisible(true);
