@@ -152,7 +152,7 @@ void NailPaint_Hand_Step_3::Create_Brush_Panel() {
     for (size_t i = 0; i < kBrushButtons.size(); ++i) {
         const BrushButtonValues& v = kBrushButtons[i];
         MenuItemImage* button =
-            MenuItemImage::create(kBrushBlank, kBrushBlank, [this](Ref* sender) { BrushButton_Action(sender); });
+            MenuItemImage::create(kBrushBlank, "", [this](Ref* sender) { BrushButton_Action(sender); });
         button->setScale(v.scale.x, v.scale.y);
         button->setTag(kMainBrushTag + static_cast<int>(i));
         button->setPosition(kBrushX, v.baseY + lift);
