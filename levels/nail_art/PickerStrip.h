@@ -5,6 +5,8 @@
 // a page) with a next and a prev arrow. Paging hides the page shown and grows the new page's
 // thumbnails in one after the other (left to right going forward, right to left going back). A
 // thumbnail press tints the pressed thumbnail dark, bounces it and locks the strip for 0.5 s.
+// The thumbnails of the first page are made with the strip, those of a later page when it is
+// first shown; until then `thumb` gives null for them.
 //
 // `PickerBox`: a one-page grid of item buttons on a box picture that slides in from the right
 // and out to the left. Its item buttons are made when it first slides in (a scene with many
@@ -110,16 +112,21 @@ public:
     engine::MenuItemImage* Prev_Button = nullptr;
     engine::Menu* Bottom_Menu = nullptr;
 
+    /// Thumbnail i, null outside the thumbnails and before its page was first shown.
     engine::MenuItemImage* thumb(int i) const;
     int pageCount() const { return static_cast<int>(config.Page_Sizes.size()); }
     /// The size of page p, 0 outside the pages.
     int pageSize(int p) const;
 
 private:
+    /// Thumbnail i made now, hidden at scale 0 and parked, if it was not made yet.
+    engine::MenuItemImage* makeThumb(int i);
     void hideShownThumbs();
     void growThumb(int index, float seconds);
     static void setArrowEnabled(engine::MenuItemImage* arrow, bool enabled);
     static void popArrow(engine::MenuItemImage* arrow);
+
+    engine::MenuCallback Press;
 };
 
 class PickerBox {

@@ -1,8 +1,10 @@
-// The boxes of the nail-art pickers make their buttons when they first open: a box opened again
-// makes none more and keeps its buttons; the buttons answer where the tables put them with the
-// values the tables give; a play that opens its boxes for the first time mid-play ends as one
-// whose boxes were all made at the start; and a level left with boxes never opened (by the exit
-// popup or a director reset) leaves nothing behind for the sanitizers to find.
+// The boxes of the nail-art pickers make their buttons when they first open, the strips the
+// thumbnails of a later page when it is first shown: a box opened again makes none more and
+// keeps its buttons; the buttons answer where the tables put them with the values the tables
+// give; a page made later is drawn and hit in the order of a strip made whole; a play that opens
+// its boxes for the first time mid-play ends as one whose boxes were all made at the start; and a
+// level left with boxes never opened (by the exit popup or a director reset) leaves nothing
+// behind for the sanitizers to find.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -198,6 +200,56 @@ TEST_P(NailArtPickerBoxTest, BoxesOpenedFirstMidPlayEndAsBoxesMadeAtTheStart) {
     EXPECT_EQ(lazy, eager);
     EXPECT_NE(lazy.find("Ph9_Used_Sticker_7_12.png"), std::string::npos) << lazy;
     EXPECT_NE(lazy.find("Ph9_Used_Sticker_3_30.png"), std::string::npos) << lazy;
+}
+
+// --- the strips' later pages ------------------------------------------------------------------
+
+TEST_P(NailArtPickerBoxTest, AStripPageIsMadeWhenFirstShownAndDrawnAndHitAsIfMadeWithTheStrip) {
+    NailArtScene* s = openInPlay(GetParam());
+    ASSERT_NE(s, nullptr);
+    struct Strip {
+        const char* name;
+        NailPickerLayer* picker;
+        std::function<void(engine::Ref*)> press;  // the picker's strip handler
+    };
+    const std::vector<Strip> strips = {
+        {"shape", s->getShapePicker(), [s](engine::Ref* b) { s->getShapePicker()->St1_Action_BottomPanel(b); }},
+        {"colour", s->getColourPicker(), [s](engine::Ref* b) { s->getColourPicker()->St2_Action_BottomPanel(b); }},
+        {"sticker", s->getStickerPicker(), [s](engine::Ref* b) { s->getStickerPicker()->St5_Action_BottomPanel(b); }},
+    };
+    for (const Strip& st : strips) {
+        SCOPED_TRACE(st.name);
+        const PickerStrip& strip = st.picker->strip();
+        const int firstPage = strip.pageSize(0);
+        for (int i = 0; i < strip.Thumb_Count; ++i) EXPECT_EQ(strip.thumb(i) != nullptr, i < firstPage) << i;
+        // Through every page and back twice, by the arrows' handler (the strips of later steps
+        // are off screen).
+        for (int round = 0; round < 2; ++round) {
+            for (int p = 1; p < strip.pageCount(); ++p) {
+                st.press(strip.Next_Button);
+                advance(0.6);
+            }
+            for (int p = 1; p < strip.pageCount(); ++p) {
+                st.press(strip.Prev_Button);
+                advance(0.6);
+            }
+        }
+        EXPECT_EQ(strip.Current_Page, 0);
+        // Every thumbnail once, then the arrows: the order of drawing (and, backwards, of hit
+        // tests) that the strip had when it made every thumbnail at once.
+        engine::Menu* menu = strip.Bottom_Menu;
+        menu->sortAllChildren();
+        std::vector<const engine::Node*> expected;
+        for (int i = 0; i < strip.Thumb_Count; ++i) expected.push_back(strip.thumb(i));
+        expected.push_back(strip.Next_Button);
+        expected.push_back(strip.Prev_Button);
+        EXPECT_EQ(std::vector<const engine::Node*>(menu->getChildren().begin(), menu->getChildren().end()), expected);
+        for (int i = firstPage; i < strip.Thumb_Count; ++i) {
+            EXPECT_EQ(strip.thumb(i)->getTag(), PickerStrip::kFirstItemTag + i);
+            EXPECT_FALSE(strip.thumb(i)->isVisible()) << i;
+            EXPECT_FLOAT_EQ(strip.thumb(i)->getScaleX(), 0.f) << i;
+        }
+    }
 }
 
 // --- leaving with boxes never opened -----------------------------------------------------------

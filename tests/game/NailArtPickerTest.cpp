@@ -36,7 +36,7 @@ protected:
     std::vector<int> shown() const {
         std::vector<int> out;
         for (int i = 0; i < strip().Thumb_Count; ++i)
-            if (strip().thumb(i)->isVisible()) out.push_back(i);
+            if (const engine::MenuItemImage* t = strip().thumb(i); t && t->isVisible()) out.push_back(i);
         return out;
     }
     static bool arrowOn(const engine::MenuItemImage* arrow) {
@@ -72,8 +72,7 @@ TEST_F(ShapePickerTest, PagesOfFiveFiveFiveAndOneWithTheirArrowStates) {
     EXPECT_EQ(strip().Thumb_Count, 16);
     EXPECT_EQ(strip().Next_Button->getPosition(), Vec2(726, 1081));
     EXPECT_EQ(strip().Prev_Button->getPosition(), Vec2(47, 1081));
-    EXPECT_EQ(strip().thumb(5)->getPosition(), Vec2(100000, 100000));
-    EXPECT_FLOAT_EQ(strip().thumb(5)->getScaleX(), 0.f);
+    EXPECT_EQ(strip().thumb(5), nullptr);  // made when its page is first shown
     check(0);
     for (size_t p = 1; p < pages.size(); ++p) {
         const size_t pageSounds = plays(kPageSound), taps = plays(kArrowSound);
@@ -91,6 +90,9 @@ TEST_F(ShapePickerTest, PagesOfFiveFiveFiveAndOneWithTheirArrowStates) {
         advance(0.5);
         check(p);
     }
+    // A thumbnail off the page shown is parked at scale 0.
+    EXPECT_EQ(strip().thumb(5)->getPosition(), Vec2(100000, 100000));
+    EXPECT_FLOAT_EQ(strip().thumb(5)->getScaleX(), 0.f);
 }
 
 TEST_F(ShapePickerTest, PagesGrowLeftToRightForwardAndRightToLeftBack) {

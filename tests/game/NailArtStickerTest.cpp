@@ -574,6 +574,11 @@ TEST_P(StickerPickerTest, BuiltFromItsTables) {
     EXPECT_EQ(strip().config.Thumb_Positions[7], Vec2(387, 1031));
     EXPECT_EQ(strip().Next_Button->getPosition(), Vec2(726, 1031));
     EXPECT_EQ(strip().Prev_Button->getPosition(), Vec2(47, 1031));
+    // The second page's thumbnails are made when it is first shown.
+    EXPECT_EQ(strip().thumb(7), nullptr);
+    tapNode(strip().Next_Button);
+    advance(0.6);
+    EXPECT_EQ(strip().thumb(7)->getPosition(), Vec2(387, 1031));
     EXPECT_EQ(pictureOf(dynamic_cast<Sprite*>(strip().thumb(7)->getNormalImage())), "Ph9_Thumb_Sticker_8.png");
     for (int k = 1; k <= 8; ++k) {
         SCOPED_TRACE(k);
