@@ -375,9 +375,11 @@ void conclude(benchmark::State& state, const RoadResult& r, const std::string& t
     report(state, r);
 }
 
+// A new folder of the road's own (removed whole afterwards), or "" when none could be made.
 std::string freshFolder(const char* what) {
     char pattern[] = "/tmp/ruduvuz-bench-XXXXXX";
-    std::string dir = mkdtemp(pattern) ? pattern : std::string("/tmp");
+    if (!mkdtemp(pattern)) return "";
+    const std::string dir = pattern;
     engine::FileUtils::createDirectories(dir + "/" + what);
     return dir;
 }
@@ -408,6 +410,7 @@ void BM_RoadWithStandIns(benchmark::State& state) {
     RoadResult r;
     for (auto _ : state) {
         std::string folder = freshFolder("assets");
+        if (folder.empty()) return state.SkipWithError("no temporary folder could be made");
         r = playRoad(folder, folder + "/assets", level, 0);
         std::filesystem::remove_all(folder);
     }
@@ -421,10 +424,15 @@ void BM_RoadWithFullSizePictures(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::string folder = freshFolder("assets");
+        if (folder.empty()) return state.SkipWithError("no temporary folder could be made");
         RoadResult names = playRoad(folder, folder + "/assets", level, 0);
         writeFullSizePictures(folder + "/assets", names.missingPictures);
         state.ResumeTiming();
         std::string second = freshFolder("unused");
+        if (second.empty()) {
+            std::filesystem::remove_all(folder);
+            return state.SkipWithError("no temporary folder could be made");
+        }
         r = playRoad(second, folder + "/assets", level, 0);
         std::filesystem::remove_all(folder);
         std::filesystem::remove_all(second);
@@ -439,6 +447,7 @@ void BM_RoadHeadlessMemory(benchmark::State& state) {
     RoadResult r;
     for (auto _ : state) {
         std::string folder = freshFolder("assets");
+        if (folder.empty()) return state.SkipWithError("no temporary folder could be made");
         r = playRoad(folder, folder + "/assets", 1, double(state.range(0)));
         std::filesystem::remove_all(folder);
     }

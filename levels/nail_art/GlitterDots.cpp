@@ -3,6 +3,7 @@
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Random.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Sprite.h"
 #include "kit/Helpers.h"
 
@@ -106,8 +107,17 @@ std::span<const Vec2> GlitterDots::feetTable() { return kFeetDots; }
 void GlitterDots::build(Node* parent, std::span<const Vec2> table, float startScale) {
     _points.assign(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(std::min(table.size(), kMaxDots)));
     _count = 0;
+    if (!parent) return;
+    // Each picture is looked up once; the other dots share its texture.
+    std::array<Texture2D*, kPictureCount> pictures{};
     for (const Vec2& at : _points) {
-        Sprite* dot = createSprite(parent, getFormatedString(kDotPattern, randomInt(1, kPictureCount)), at, kDotZ);
+        const int n = randomInt(1, kPictureCount);
+        Texture2D*& picture = pictures[static_cast<size_t>(n - 1)];
+        Sprite* dot = picture ? Sprite::createWithTexture(picture) : Sprite::create(getFormatedString(kDotPattern, n));
+        if (!dot) continue;
+        picture = dot->getTexture();
+        dot->setPosition(at);
+        parent->addChild(dot, kDotZ);
         dot->setScale(startScale);
         dot->setVisible(false);
         dot->setColor(kTints[static_cast<size_t>(randomInt(0, static_cast<int>(kTints.size()) - 1))]);

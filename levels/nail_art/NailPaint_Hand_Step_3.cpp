@@ -152,7 +152,7 @@ void NailPaint_Hand_Step_3::Create_Brush_Panel() {
     for (size_t i = 0; i < kBrushButtons.size(); ++i) {
         const BrushButtonValues& v = kBrushButtons[i];
         MenuItemImage* button =
-            MenuItemImage::create(kBrushBlank, kBrushBlank, [this](Ref* sender) { BrushButton_Action(sender); });
+            MenuItemImage::create(kBrushBlank, "", [this](Ref* sender) { BrushButton_Action(sender); });
         button->setScale(v.scale.x, v.scale.y);
         button->setTag(kMainBrushTag + static_cast<int>(i));
         button->setPosition(kBrushX, v.baseY + lift);
@@ -317,6 +317,10 @@ void NailPaint_Hand_Step_3::onTouchEnded(Touch* touch, Event*) {
 // --- lookups -----------------------------------------------------------------------------------
 
 const PickerBox* NailPaint_Hand_Step_3::box(int k) const {
+    return k >= 1 && k <= kBoxCount ? &Color_Boxes[static_cast<size_t>(k - 1)] : nullptr;
+}
+
+PickerBox* NailPaint_Hand_Step_3::box(int k) {
     return k >= 1 && k <= kBoxCount ? &Color_Boxes[static_cast<size_t>(k - 1)] : nullptr;
 }
 

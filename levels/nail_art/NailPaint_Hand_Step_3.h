@@ -73,6 +73,7 @@ public:
     const engine::Vec2& getTouchPoint() const { return Touch_Point; }
     /// Box k (1 to 8), null outside.
     const PickerBox* box(int k) const;
+    PickerBox* box(int k);
     engine::Node* getBrushLayer() const { return Brush_Layer; }
     engine::Sprite* getBrushMainSprite() const { return Brush_Main_Sprite; }
     engine::Sprite* getBrushListSprite() const { return Brush_List_Sprite; }

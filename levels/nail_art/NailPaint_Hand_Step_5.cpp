@@ -143,3 +143,7 @@ bool NailPaint_Hand_Step_5::onTouchBegan(Touch*, Event*) {
 const PickerBox* NailPaint_Hand_Step_5::box(int k) const {
     return k >= 1 && k <= kCategoryCount ? &Sticker_Boxes[static_cast<size_t>(k - 1)] : nullptr;
 }
+
+PickerBox* NailPaint_Hand_Step_5::box(int k) {
+    return k >= 1 && k <= kCategoryCount ? &Sticker_Boxes[static_cast<size_t>(k - 1)] : nullptr;
+}

@@ -49,6 +49,7 @@ public:
     int getStickerIndex() const { return Sticker_Index; }
     /// Box k (1 to 8), null outside.
     const PickerBox* box(int k) const;
+    PickerBox* box(int k);
 
 protected:
     NailPaint_Hand_Step_5() = default;

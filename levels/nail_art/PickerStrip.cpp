@@ -21,6 +21,9 @@ namespace {
 constexpr float kSlotX0 = 115.f;
 constexpr float kSlotDX = 136.f;
 constexpr int kItemZ = 0;
+/// The arrows stand above the thumbnails, so that a thumbnail made later is still drawn and hit
+/// below them, as when every thumbnail was made with the strip.
+constexpr int kArrowZ = 1;
 
 /// The number of buttons a configuration can really give: one position and one name each, at
 /// most 50; the rest is dropped with a log line.
@@ -43,8 +46,9 @@ Layer* carrierLayer(Node* owner, const Vec2& at) {
     return layer;
 }
 
+/// A button of one picture: pressed, it shows the same picture, so it needs no second sprite.
 MenuItemImage* itemButton(const std::string& picture, const MenuCallback& press, int tag) {
-    MenuItemImage* item = MenuItemImage::create(picture, picture, press);
+    MenuItemImage* item = MenuItemImage::create(picture, "", press);
     item->setScale(1.f);
     item->setTag(tag);
     return item;
@@ -74,29 +78,26 @@ void PickerStrip::build(Node* owner, PickerConfig c, const MenuCallback& press) 
     Bottom_Menu->setPosition(0.f, 0.f);
     Bottom_Layer->addChild(Bottom_Menu, kMenuZ);
 
-    for (int i = 0; i < Thumb_Count; ++i) {
+    Press = press;
+    Thumb_Items.fill(nullptr);
+    for (int i = 0; i < Shown_End; ++i) {
         MenuItemImage* item = itemButton(config.Thumb_Names[static_cast<size_t>(i)], press, kFirstItemTag + i);
         Thumb_Items[static_cast<size_t>(i)] = item;
         item->setPosition(config.Thumb_Positions[static_cast<size_t>(i)]);
         Bottom_Menu->addChild(item, kItemZ);
-        if (i >= pageSize(0)) {
-            item->setScale(0.f);
-            item->setVisible(false);
-            park(item);
-        }
     }
 
     Next_Button = itemButton(kNextPicture, press, kNextTag);
     Next_Button->setAnchorPoint(Vec2(0.f, 0.5f));
     Next_Button->setPosition(config.Next_Pos);
-    Bottom_Menu->addChild(Next_Button, kItemZ);
+    Bottom_Menu->addChild(Next_Button, kArrowZ);
     // A strip whose first page holds every thumbnail has no page to turn to.
     setArrowEnabled(Next_Button, Shown_End < Thumb_Count && pageCount() > 1);
 
     Prev_Button = itemButton(kPrevPicture, press, kPrevTag);
     Prev_Button->setAnchorPoint(Vec2(1.f, 0.5f));
     Prev_Button->setPosition(config.Prev_Pos);
-    Bottom_Menu->addChild(Prev_Button, kItemZ);
+    Bottom_Menu->addChild(Prev_Button, kArrowZ);
     setArrowEnabled(Prev_Button, false);
 }
 
@@ -125,6 +126,17 @@ int PickerStrip::thumbIndexOfTag(int tag) const {
 
 MenuItemImage* PickerStrip::thumb(int i) const {
     return i >= 0 && i < Thumb_Count ? Thumb_Items[static_cast<size_t>(i)] : nullptr;
+}
+
+MenuItemImage* PickerStrip::makeThumb(int i) {
+    MenuItemImage*& item = Thumb_Items[static_cast<size_t>(i)];
+    if (item) return item;
+    item = itemButton(config.Thumb_Names[static_cast<size_t>(i)], Press, kFirstItemTag + i);
+    item->setScale(0.f);
+    item->setVisible(false);
+    park(item);
+    Bottom_Menu->addChild(item, kItemZ);
+    return item;
 }
 
 int PickerStrip::pageSize(int p) const {
@@ -178,7 +190,7 @@ void PickerStrip::hideShownThumbs() {
     // would go on growing in a slot of the new page.
     for (int i = 0; i < Thumb_Count; ++i) {
         MenuItemImage* item = Thumb_Items[static_cast<size_t>(i)];
-        if (item->getScaleX() <= 0.f && !item->isVisible()) continue;
+        if (!item || (item->getScaleX() <= 0.f && !item->isVisible())) continue;
         item->stopAllActions();
         item->setScale(0.f);
         item->setVisible(false);
@@ -187,7 +199,7 @@ void PickerStrip::hideShownThumbs() {
 }
 
 void PickerStrip::growThumb(int index, float seconds) {
-    MenuItemImage* item = Thumb_Items[static_cast<size_t>(index)];
+    MenuItemImage* item = makeThumb(index);
     item->stopAllActions();
     item->setPosition(config.Thumb_Positions[static_cast<size_t>(index)]);
     item->setVisible(true);
@@ -208,6 +220,7 @@ void PickerStrip::popArrow(MenuItemImage* arrow) {
 void PickerStrip::clearTints() {
     for (int i = 0; i < Thumb_Count; ++i) {
         MenuItemImage* item = Thumb_Items[static_cast<size_t>(i)];
+        if (!item) continue;
         item->stopAllActions();
         item->runAction(TintTo::create(kTintTime, kNoTint));
     }
@@ -244,9 +257,18 @@ void PickerBox::build(Node* owner, const std::string& picture, const Vec2& pictu
     Box_Menu->setPosition(0.f, 0.f);
     Box_Layer->addChild(Box_Menu, PickerStrip::kMenuZ);
 
+    Press = press;
+    Anchor_Bottom = anchorBottom;
+    Items_Built = false;
+    Box_Items.fill(nullptr);
+}
+
+void PickerBox::buildItems() {
+    if (!Box_Menu || Items_Built) return;
+    Items_Built = true;
     for (int i = 0; i < Thumb_Count; ++i) {
-        MenuItemImage* it = itemButton(config.Thumb_Names[static_cast<size_t>(i)], press, PickerStrip::kFirstItemTag + i);
-        if (anchorBottom) it->setAnchorPoint(Vec2(0.5f, 0.f));
+        MenuItemImage* it = itemButton(config.Thumb_Names[static_cast<size_t>(i)], Press, PickerStrip::kFirstItemTag + i);
+        if (Anchor_Bottom) it->setAnchorPoint(Vec2(0.5f, 0.f));
         it->setPosition(config.Thumb_Positions[static_cast<size_t>(i)]);
         Box_Items[static_cast<size_t>(i)] = it;
         Box_Menu->addChild(it, kItemZ);
@@ -255,6 +277,7 @@ void PickerBox::build(Node* owner, const std::string& picture, const Vec2& pictu
 
 void PickerBox::slideIn() {
     if (!Box_Layer) return;
+    buildItems();
     Box_Layer->stopAllActions();
     Box_Layer->setPosition(kParkedRight);
     Box_Layer->setVisible(true);

@@ -5,9 +5,13 @@
 // a page) with a next and a prev arrow. Paging hides the page shown and grows the new page's
 // thumbnails in one after the other (left to right going forward, right to left going back). A
 // thumbnail press tints the pressed thumbnail dark, bounces it and locks the strip for 0.5 s.
+// The thumbnails of the first page are made with the strip, those of a later page when it is
+// first shown; until then `thumb` gives null for them.
 //
 // `PickerBox`: a one-page grid of item buttons on a box picture that slides in from the right
-// and out to the left.
+// and out to the left. Its item buttons are made when it first slides in (a scene with many
+// boxes would otherwise make hundreds of buttons in the frame that builds it, most of them never
+// seen); until then `item` gives null.
 //
 // Both are plain records of nodes owned by the picker layer they are built on; the owner keeps
 // the selection, guards its presses and decides what a press does. Button tags: 1001 next,
@@ -108,16 +112,21 @@ public:
     engine::MenuItemImage* Prev_Button = nullptr;
     engine::Menu* Bottom_Menu = nullptr;
 
+    /// Thumbnail i, null outside the thumbnails and before its page was first shown.
     engine::MenuItemImage* thumb(int i) const;
     int pageCount() const { return static_cast<int>(config.Page_Sizes.size()); }
     /// The size of page p, 0 outside the pages.
     int pageSize(int p) const;
 
 private:
+    /// Thumbnail i made now, hidden at scale 0 and parked, if it was not made yet.
+    engine::MenuItemImage* makeThumb(int i);
     void hideShownThumbs();
     void growThumb(int index, float seconds);
     static void setArrowEnabled(engine::MenuItemImage* arrow, bool enabled);
     static void popArrow(engine::MenuItemImage* arrow);
+
+    engine::MenuCallback Press;
 };
 
 class PickerBox {
@@ -127,11 +136,16 @@ public:
     static constexpr engine::Vec2 kParkedLeft{-1100.f, 0.f};
     static constexpr float kSlideTime = 0.5f;
 
-    /// Builds the box on `owner`, parked right; its items (anchored at their bottom centre when
-    /// `anchorBottom`) report to `press`.
+    /// Builds the box on `owner`, parked right: its layer, picture and menu. Its items (anchored
+    /// at their bottom centre when `anchorBottom`, reporting to `press`) wait for `buildItems`.
     void build(engine::Node* owner, const std::string& picture, const engine::Vec2& pictureAt, PickerConfig config,
                const engine::MenuCallback& press, bool anchorBottom);
-    /// From (1100, 0) to (0, 0) over 0.5 s, menu enabled.
+    /// Makes the item buttons on the box's menu, once: a second call does nothing. The first
+    /// slide in calls it.
+    void buildItems();
+    bool hasItems() const { return Items_Built; }
+    /// From (1100, 0) to (0, 0) over 0.5 s, menu enabled; the items are made first if they are
+    /// not yet.
     void slideIn();
     /// To (-1100, 0) over 0.5 s, menu disabled; parked there it is not drawn (nor while parked
     /// right before its first slide in).
@@ -139,6 +153,7 @@ public:
     /// The box layer runs an action (it slides).
     bool isSliding() const;
     int itemIndexOfTag(int tag) const;
+    /// Item i, null outside the items and before they are made.
     engine::MenuItemImage* item(int i) const;
 
     engine::Layer* Box_Layer = nullptr;
@@ -147,4 +162,9 @@ public:
     PickerConfig config;
     int Thumb_Count = 0;
     engine::Menu* Box_Menu = nullptr;
+
+private:
+    engine::MenuCallback Press;
+    bool Anchor_Bottom = false;
+    bool Items_Built = false;
 };

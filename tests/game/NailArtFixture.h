@@ -143,13 +143,10 @@ protected:
         release(id, p.x, p.y);
     }
 
-    // --- stickers -------------------------------------------------------------------------------
-    /// Sticker `index` of `category` (both 0-based) added as a player adds it: the strip paged to
-    /// the category, its thumbnail tapped, the box's slide waited out, the sticker tapped. The
-    /// new sticker's tag, -1 when none came.
-    int addSticker(NailArtScene* s, int category, int index) {
-        NailPaint_Hand_Step_5* picker = s->getStickerPicker();
-        const PickerStrip& strip = picker->strip();
+    // --- pickers --------------------------------------------------------------------------------
+    /// Category `category` (0-based) of a picker's strip on screen pressed as a player presses
+    /// it: the strip paged to it, its thumbnail tapped, the box's slide waited out.
+    void openCategory(const PickerStrip& strip, int category) {
         const int page = category / PickerStrip::kPageSlots;
         while (strip.Current_Page < page) {
             tapNode(strip.Next_Button);
@@ -161,6 +158,14 @@ protected:
         }
         tapNode(strip.thumb(category));
         advance(0.6);
+    }
+
+    // --- stickers -------------------------------------------------------------------------------
+    /// Sticker `index` of `category` (both 0-based) added as a player adds it: the category
+    /// opened (`openCategory`), the sticker tapped. The new sticker's tag, -1 when none came.
+    int addSticker(NailArtScene* s, int category, int index) {
+        NailPaint_Hand_Step_5* picker = s->getStickerPicker();
+        openCategory(picker->strip(), category);
         const int tag = s->getNextStickerTag();
         tapNode(picker->box(category + 1)->item(index));
         return s->getNextStickerTag() > tag ? tag : -1;

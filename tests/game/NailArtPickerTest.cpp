@@ -36,7 +36,7 @@ protected:
     std::vector<int> shown() const {
         std::vector<int> out;
         for (int i = 0; i < strip().Thumb_Count; ++i)
-            if (strip().thumb(i)->isVisible()) out.push_back(i);
+            if (const engine::MenuItemImage* t = strip().thumb(i); t && t->isVisible()) out.push_back(i);
         return out;
     }
     static bool arrowOn(const engine::MenuItemImage* arrow) {
@@ -72,8 +72,7 @@ TEST_F(ShapePickerTest, PagesOfFiveFiveFiveAndOneWithTheirArrowStates) {
     EXPECT_EQ(strip().Thumb_Count, 16);
     EXPECT_EQ(strip().Next_Button->getPosition(), Vec2(726, 1081));
     EXPECT_EQ(strip().Prev_Button->getPosition(), Vec2(47, 1081));
-    EXPECT_EQ(strip().thumb(5)->getPosition(), Vec2(100000, 100000));
-    EXPECT_FLOAT_EQ(strip().thumb(5)->getScaleX(), 0.f);
+    EXPECT_EQ(strip().thumb(5), nullptr);  // made when its page is first shown
     check(0);
     for (size_t p = 1; p < pages.size(); ++p) {
         const size_t pageSounds = plays(kPageSound), taps = plays(kArrowSound);
@@ -91,6 +90,9 @@ TEST_F(ShapePickerTest, PagesOfFiveFiveFiveAndOneWithTheirArrowStates) {
         advance(0.5);
         check(p);
     }
+    // A thumbnail off the page shown is parked at scale 0.
+    EXPECT_EQ(strip().thumb(5)->getPosition(), Vec2(100000, 100000));
+    EXPECT_FLOAT_EQ(strip().thumb(5)->getScaleX(), 0.f);
 }
 
 TEST_F(ShapePickerTest, PagesGrowLeftToRightForwardAndRightToLeftBack) {
@@ -364,14 +366,26 @@ TEST_F(ColourPickerTest, BuiltFromItsTables) {
         EXPECT_EQ(b->Thumb_Count, 24);
         EXPECT_EQ(b->Box_Layer->getPosition(), Vec2(1100, 0));
         EXPECT_EQ(b->Box_Sprite->getPosition(), Vec2(403, 515));
+        // A box's swatches are made when it first opens.
+        EXPECT_FALSE(b->hasItems());
+        EXPECT_EQ(b->item(0), nullptr);
+    }
+    EXPECT_EQ(picker->box(0), nullptr);
+    EXPECT_EQ(picker->box(9), nullptr);
+    for (int k = 1; k <= 8; ++k) {
+        SCOPED_TRACE(k);
+        category(k);
+        advance(0.6);
+        const PickerBox* b = picker->box(k);
+        ASSERT_TRUE(b->hasItems());
+        EXPECT_EQ(b->Box_Menu->getChildrenCount(), 24u);
         EXPECT_EQ(b->item(0)->getPosition(), Vec2(85, 651));
         EXPECT_EQ(b->item(23)->getPosition(), Vec2(659, 287));
         EXPECT_EQ(b->item(0)->getAnchorPoint(), Vec2(0.5f, 0.f));
     }
-    EXPECT_EQ(picker->box(0), nullptr);
-    EXPECT_EQ(picker->box(9), nullptr);
     EXPECT_EQ(pictureOf(dynamic_cast<engine::Sprite*>(picker->box(3)->item(9)->getNormalImage())),
               "Ph9_Thumb_NailColor_3_10.png");
+    picker->Hide_CurrentColor_box();
     EXPECT_EQ(picker->getBrushButton(0)->getPosition(), Vec2(700, 960));
     EXPECT_EQ(picker->getBrushButton(6)->getPosition(), Vec2(700, 602));
     EXPECT_FLOAT_EQ(picker->getBrushPreview(2)->getScaleX(), 0.8f);

@@ -574,6 +574,11 @@ TEST_P(StickerPickerTest, BuiltFromItsTables) {
     EXPECT_EQ(strip().config.Thumb_Positions[7], Vec2(387, 1031));
     EXPECT_EQ(strip().Next_Button->getPosition(), Vec2(726, 1031));
     EXPECT_EQ(strip().Prev_Button->getPosition(), Vec2(47, 1031));
+    // The second page's thumbnails are made when it is first shown.
+    EXPECT_EQ(strip().thumb(7), nullptr);
+    tapNode(strip().Next_Button);
+    advance(0.6);
+    EXPECT_EQ(strip().thumb(7)->getPosition(), Vec2(387, 1031));
     EXPECT_EQ(pictureOf(dynamic_cast<Sprite*>(strip().thumb(7)->getNormalImage())), "Ph9_Thumb_Sticker_8.png");
     for (int k = 1; k <= 8; ++k) {
         SCOPED_TRACE(k);
@@ -583,6 +588,17 @@ TEST_P(StickerPickerTest, BuiltFromItsTables) {
         EXPECT_EQ(b->Box_Layer->getPosition(), Vec2(1100, 0));
         EXPECT_EQ(b->Box_Sprite->getPosition(), Vec2(378, 407));
         EXPECT_EQ(pictureOf(b->Box_Sprite), "Common_thumb_box.png");
+        // A box's stickers are made when it first opens.
+        EXPECT_FALSE(b->hasItems());
+        EXPECT_EQ(b->item(0), nullptr);
+    }
+    for (int k = 1; k <= 8; ++k) {
+        SCOPED_TRACE(k);
+        category(k - 1);
+        advance(0.6);
+        const PickerBox* b = picker->box(k);
+        ASSERT_TRUE(b->hasItems());
+        EXPECT_EQ(b->Box_Menu->getChildrenCount(), 30u);
         EXPECT_EQ(b->item(0)->getAnchorPoint(), Vec2(0.5f, 0.5f));
         const std::vector<float> rows = {765, 632, 498, 362, 231};
         for (int i = 0; i < 30; ++i)
