@@ -1,5 +1,6 @@
 // The road into each level, played by the desktop program's own run (headless, real GL on the
-// offscreen surface, fixed step of 1/60 s, a script of taps and drags): the main menu's play
+// offscreen surface, fixed step of 1/60 s, each frame waiting out its 1/60 s of the real clock as
+// on a display unless RUDUVUZ_BENCH_PACE=0, a script of taps and drags): the main menu's play
 // button, level selection (its arrows for the later pages), the level's tile, then twelve
 // seconds of taps and drags in the level. Two variants: with the stand-ins of missing assets
 // (an empty asset folder), and with synthetic full-size pictures written for every picture the
@@ -122,7 +123,7 @@ struct RoadResult {
 };
 
 // Plays one road in the desktop program's run and measures every frame (in this process).
-RoadResult playRoadHere(const std::string& folder, const std::string& assets, int level, double seconds) {
+RoadResult playRoadHere(const std::string& folder, const std::string& assets, int level, double seconds, bool paced) {
     RoadResult result;
     double end = 0;
     InputSpans input;
@@ -138,6 +139,7 @@ RoadResult playRoadHere(const std::string& folder, const std::string& assets, in
     o.seconds = end;
     o.scriptFile = folder + "/road.txt";
     o.seed = 7;
+    o.paceHeadless = paced;
     o.logLevel = engine::LogPriority::Error;
     // Quiet, but the pictures the stand-ins replace are noted.
     auto previous = engine::setLogSink([&result](const engine::LogLine& line) {
@@ -221,12 +223,12 @@ RoadResult playRoadHere(const std::string& folder, const std::string& assets, in
 
 // A road in a process of its own (the game's globals start fresh, and the peak memory is the
 // road's own): the child writes its frames to a file the parent reads back.
-RoadResult playRoad(const std::string& folder, const std::string& assets, int level, double seconds) {
+RoadResult playRoad(const std::string& folder, const std::string& assets, int level, double seconds, bool paced) {
     const std::string file = folder + "/frames.txt";
     std::fflush(nullptr);
     pid_t child = fork();
     if (child == 0) {
-        RoadResult r = playRoadHere(folder, assets, level, seconds);
+        RoadResult r = playRoadHere(folder, assets, level, seconds, paced);
         std::ofstream out(file);
         out << r.ok << " " << r.peakMB << " " << r.residentAt10s << " " << r.residentAtEnd << " " << r.startMs << " "
             << r.frames.size() << " " << r.missingPictures.size() << "\n";
@@ -375,6 +377,13 @@ void conclude(benchmark::State& state, const RoadResult& r, const std::string& t
     report(state, r);
 }
 
+// The roads keep a display's pace (each frame waits out its 1/60 s of the real clock, as the
+// window's do), unless RUDUVUZ_BENCH_PACE=0 asks for frames as fast as they come.
+bool pacedRoads() {
+    const char* pace = std::getenv("RUDUVUZ_BENCH_PACE");
+    return !pace || std::string(pace) != "0";
+}
+
 // A new folder of the road's own (removed whole afterwards), or "" when none could be made.
 std::string freshFolder(const char* what) {
     char pattern[] = "/tmp/ruduvuz-bench-XXXXXX";
@@ -411,7 +420,7 @@ void BM_RoadWithStandIns(benchmark::State& state) {
     for (auto _ : state) {
         std::string folder = freshFolder("assets");
         if (folder.empty()) return state.SkipWithError("no temporary folder could be made");
-        r = playRoad(folder, folder + "/assets", level, 0);
+        r = playRoad(folder, folder + "/assets", level, 0, pacedRoads());
         std::filesystem::remove_all(folder);
     }
     conclude(state, r, "Road into level " + std::to_string(level) + ", stand-ins");
@@ -425,7 +434,7 @@ void BM_RoadWithFullSizePictures(benchmark::State& state) {
         state.PauseTiming();
         std::string folder = freshFolder("assets");
         if (folder.empty()) return state.SkipWithError("no temporary folder could be made");
-        RoadResult names = playRoad(folder, folder + "/assets", level, 0);
+        RoadResult names = playRoad(folder, folder + "/assets", level, 0, false);
         writeFullSizePictures(folder + "/assets", names.missingPictures);
         state.ResumeTiming();
         std::string second = freshFolder("unused");
@@ -433,7 +442,7 @@ void BM_RoadWithFullSizePictures(benchmark::State& state) {
             std::filesystem::remove_all(folder);
             return state.SkipWithError("no temporary folder could be made");
         }
-        r = playRoad(second, folder + "/assets", level, 0);
+        r = playRoad(second, folder + "/assets", level, 0, pacedRoads());
         std::filesystem::remove_all(folder);
         std::filesystem::remove_all(second);
     }
@@ -448,7 +457,7 @@ void BM_RoadHeadlessMemory(benchmark::State& state) {
     for (auto _ : state) {
         std::string folder = freshFolder("assets");
         if (folder.empty()) return state.SkipWithError("no temporary folder could be made");
-        r = playRoad(folder, folder + "/assets", 1, double(state.range(0)));
+        r = playRoad(folder, folder + "/assets", 1, double(state.range(0)), false);
         std::filesystem::remove_all(folder);
     }
     if (!r.ok) state.SkipWithError("the run failed");

@@ -160,6 +160,7 @@ int DesktopRun::start() {
     config.windowScale = _options.scale;
     config.fixedStep = _script.has_value();
     config.fullscreen = _options.fullscreen;
+    config.paceHeadlessFrames = _options.paceHeadless;
     config.warmUpRenderer = true;
     config.warmUpAddition = &SpriteWithHue::addWarmUp;
     _platform = std::make_unique<engine::Platform>(config);

@@ -28,6 +28,7 @@ struct Options {
     std::optional<float> scale;          ///< --scale: window size = design size x scale
     engine::LogPriority logLevel = engine::LogPriority::Info;
     bool fullscreen = false;             ///< --fullscreen: the window starts full screen
+    bool paceHeadless = false;           ///< a headless frame waits out its 1/60 s as on a display
 
     bool headless() const { return mode != ViewMode::Window; }
 };

@@ -163,7 +163,8 @@ bool Platform::start(Application* app, const std::string& title) {
 void Platform::stepFrame() {
     Director* director = Director::getInstance();
     auto now = std::chrono::steady_clock::now();
-    if (_config.view == PlatformView::Window && _config.paceFrames && _hasLastFrame) {
+    const bool paced = _config.view == PlatformView::Window ? _config.paceFrames : _config.paceHeadlessFrames;
+    if (paced && _hasLastFrame) {
         double spent = std::chrono::duration<double>(now - _lastFrame).count();
         if (spent < _config.frameStep) {
             SDL_Delay(static_cast<Uint32>((_config.frameStep - spent) * 1000.0));

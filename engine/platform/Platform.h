@@ -40,6 +40,10 @@ struct PlatformConfig {
     bool fixedStep = false;
     /// Window runs only: a frame lasts at least one frame step (no busy loop without vsync).
     bool paceFrames = true;
+    /// Headless runs too: each frame lasts at least one frame step of the real clock, as on a
+    /// display (the game still steps by the fixed step), so the picture threads have the time
+    /// between frames a player's screen gives them.
+    bool paceHeadlessFrames = false;
     /// Window runs only: open the sound device (headless runs stay silent).
     bool openAudio = true;
     /// Window runs only: start full screen (F11 and Alt+Enter toggle it).
