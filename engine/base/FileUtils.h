@@ -9,8 +9,9 @@
 // through writeFileSafely (engine/base/FileWriter.h) or purgeCachedEntries is called (the render
 // caches' purge does): a scene that asks for the same missing picture a hundred times looks for
 // it once, and each folder a name could be in is listed once rather than asked for each name.
-// Whoever puts a file into a search folder by other means calls purgeCachedEntries. A folder given relative is taken
-// from the working directory once, when it is set, so every path found through it is absolute.
+// Whoever puts a file into a search folder by other means calls purgeCachedEntries. A folder
+// given relative is taken from the working directory once, when it is set, so every path found
+// through it is absolute.
 // By default the search path is the folder "assets/" beside the executable, then
 // `$XDG_DATA_HOME/ruduvuz/assets/` (else `~/.local/share/ruduvuz/assets/`), then
 // `ruduvuz/assets/` in each folder of `$XDG_DATA_DIRS` (else /usr/local/share and /usr/share);

@@ -48,19 +48,19 @@ Node* warmUpContent(const WarmUpAddition& addition) {
     const BlendFunc blends[] = {BlendFunc::ALPHA_PREMULTIPLIED, BlendFunc::ALPHA_NON_PREMULTIPLIED,
                                 BlendFunc::ADDITIVE, BlendFunc::DISABLE, BlendFunc{GLBlend::ZERO, GLBlend::SRC_ALPHA}};
     forEachWarmUpPicture([&](Texture2D* texture) {
-                for (const BlendFunc& blend : blends) {
-                    Sprite* s = Sprite::createWithTexture(texture);
-                    s->setAnchorPoint(Vec2(0, 0));
-                    s->setBlendFunc(blend);
-                    root->addChild(s);
-                    // The standard blend of a sprite drawn see-through as well as whole.
-                    if (blend == BlendFunc::ALPHA_PREMULTIPLIED) {
-                        Sprite* faded = Sprite::createWithTexture(texture);
-                        faded->setAnchorPoint(Vec2(0, 0));
-                        faded->setOpacity(128);
-                        root->addChild(faded);
-                    }
-                }
+        for (const BlendFunc& blend : blends) {
+            Sprite* s = Sprite::createWithTexture(texture);
+            s->setAnchorPoint(Vec2(0, 0));
+            s->setBlendFunc(blend);
+            root->addChild(s);
+            // The standard blend of a sprite drawn see-through as well as whole.
+            if (blend == BlendFunc::ALPHA_PREMULTIPLIED) {
+                Sprite* faded = Sprite::createWithTexture(texture);
+                faded->setAnchorPoint(Vec2(0, 0));
+                faded->setOpacity(128);
+                root->addChild(faded);
+            }
+        }
     });
     // Clipped groups: stencils with and without an alpha threshold, shown inside and outside.
     for (float threshold : {1.f, 0.5f})

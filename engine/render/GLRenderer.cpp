@@ -525,12 +525,11 @@ bool GLRenderer::drawUnseen(Node* const* nodes, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         Node* node = nodes[i];
         if (!node) continue;
-        const AffineTransform at = node->getNodeToWorldTransform();
         if (dynamic_cast<ClippingNode*>(node)) {
             Node* parent = node->getParent();
             node->visit(this, parent ? parent->getNodeToWorldTransform() : AffineTransform::IDENTITY, 0);
         } else {
-            node->draw(this, at, 0);
+            node->draw(this, node->getNodeToWorldTransform(), 0);
         }
     }
     while (_targets.back()->texture) {

@@ -74,7 +74,7 @@ void PicturePool::handOver() {
 void PicturePool::wakeLocked() {
     if (_queue.empty() || _stopping) return;
     // Workers awake (busy, or woken and not yet up) take queued jobs without being woken.
-    const size_t awake = size_t(_busy) + size_t(_woken) + (_workers.size() - size_t(_busy) - size_t(_sleeping));
+    const size_t awake = _workers.size() - size_t(_sleeping) + size_t(_woken);
     if (_queue.size() <= awake) return;
     size_t wanted = _queue.size() - awake;
     // New workers start awake.

@@ -64,8 +64,11 @@ int UploadAhead::step(Node* root, Renderer* renderer, double deadline, const Clo
             if (renderer->prepareTexture(_resources.textures[i])) done();
     }
     // Once every picture is on the GPU, the driver's own work of a first draw: the nodes drawn
-    // unseen, a few at a time (a picture still being decoded would hold such a draw up).
-    if (over) return finish();
+    // unseen, a few at a time (a picture still being decoded would hold such a draw up). A draw
+    // of a new state can compile for several milliseconds: such draws start only early in the
+    // budget, so the frame stays near it even then.
+    const double unseenDeadline = deadline - kUnseenDrawMarginMs;
+    if (over || clock() >= unseenDeadline) return finish();
     for (Texture2D* texture : _resources.textures)
         if (texture->isDecoding()) return finish();
     if (root != _unseenRoot) {
@@ -74,9 +77,6 @@ int UploadAhead::step(Node* root, Renderer* renderer, double deadline, const Clo
     }
     _shown.clear();
     gatherShown(root, _shown, true);
-    // A draw of a new state can compile for several milliseconds: such draws start only early
-    // in the budget, so the frame stays near it even then.
-    const double unseenDeadline = deadline - kUnseenDrawMarginMs;
     while (!over && clock() < unseenDeadline && _unseenNext < _shown.size()) {
         const size_t n = std::min(kNodesPerUnseenDraw, _shown.size() - _unseenNext);
         if (!renderer->drawUnseen(&_shown[_unseenNext], n)) break;
