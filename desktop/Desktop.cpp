@@ -95,12 +95,13 @@ namespace {
 // from the heap) with the blocks freed so far; depending on what was freed before, the GL
 // driver's large blocks of each frame then came from the system and went back to it every
 // frame (with its page faults and copies: 3 ms frames took 12 to 16 ms). A fixed threshold, the
-// most the library would move it to, keeps such blocks in the heap whatever came before.
+// most the library would move it to, keeps such blocks in the heap whatever came before. The
+// heap gives memory back only beyond twice the address space HeapWarmer has it take ahead.
 void keepLargeBlocksInTheHeap() {
 #if defined(__GLIBC__)
     static const bool done = [] {
         mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * HeapWarmer::kReserve));
         return true;
     }();
     (void)done;
@@ -111,6 +112,7 @@ void keepLargeBlocksInTheHeap() {
 
 int DesktopRun::start() {
     keepLargeBlocksInTheHeap();
+    _heapWarmer.start();
     if (_installLog) {
         _previousLog = installDesktopLog(_options.logLevel);
         _logInstalled = true;
@@ -238,6 +240,7 @@ int DesktopRun::runToEnd() {
 }
 
 void DesktopRun::shutdown() {
+    _heapWarmer.stop();
     if (_platform) _platform->shutdown();
     _platform.reset();
     if (_started) {

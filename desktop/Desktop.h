@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/HeapWarmer.h"
 #include "desktop/Options.h"
 #include "desktop/Script.h"
 #include "engine/base/Log.h"
@@ -79,6 +80,7 @@ private:
     std::shared_ptr<DesktopHost> _host;
     bool _started = false;
     std::function<void()> _observer;
+    HeapWarmer _heapWarmer;
 };
 
 }  // namespace desktop

@@ -24,18 +24,22 @@ Texture2D* tinyPicture(int width, int height, bool opaque) {
 }  // namespace
 
 void forEachWarmUpPicture(const std::function<void(Texture2D* picture)>& each) {
+    // Each as a texture of its own (as large pictures are drawn) and in a shared page of
+    // pictures (as small ones are).
     const int sides[][2] = {{4, 4}, {6, 6}, {6, 4}, {4, 6}};
-    for (const auto& side : sides)
-        for (bool opaque : {true, false})
-            for (bool smooth : {true, false}) {
-                Texture2D* texture = tinyPicture(side[0], side[1], opaque);
-                if (!texture) continue;
-                if (smooth)
-                    texture->setAntiAliasTexParameters();
-                else
-                    texture->setAliasTexParameters();
-                each(texture);
-            }
+    for (bool own : {true, false})
+        for (const auto& side : sides)
+            for (bool opaque : {true, false})
+                for (bool smooth : {true, false}) {
+                    Texture2D* texture = tinyPicture(side[0], side[1], opaque);
+                    if (!texture) continue;
+                    texture->setOwnTexture(own);
+                    if (smooth)
+                        texture->setAntiAliasTexParameters();
+                    else
+                        texture->setAliasTexParameters();
+                    each(texture);
+                }
 }
 
 namespace {

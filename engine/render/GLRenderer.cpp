@@ -14,6 +14,7 @@
 #include "engine/render/GLProgramCache.h"
 #include "engine/render/GLProgramState.h"
 #include "engine/render/Image.h"
+#include "engine/render/PictureAtlas.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Scene.h"
@@ -64,6 +65,7 @@ struct GLRenderer::Op {
     BatchKey key;                                    // Draw
     uint32_t vertexStart = 0, vertexCount = 0;       // Draw: in _batchVertices
     uint32_t indexStart = 0, indexCount = 0;         // Draw: in _batchIndices
+    bool firstOpaque = false;                        // Draw: its first piece is opaque and drawn "over"
     int layer = 0;                                   // clip steps: the stencil bit (ClipEnd: layers left)
     bool inverted = false;                           // ClipBegin
 };
@@ -187,6 +189,7 @@ bool GLRenderer::initGL(GLView* view) {
     const uint8_t white[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
     _white = Texture2D::createWithData(white, 2, 2, true);
     _white->retain();
+    _atlas = std::make_unique<PictureAtlas>(_maxTextureSize);
 
     GLenum e = glGetError();
     if (e != GL_NO_ERROR) {
@@ -198,9 +201,12 @@ bool GLRenderer::initGL(GLView* view) {
 
 GLRenderer::~GLRenderer() {
     _targets.clear();
+    _spareTargets.clear();
     if (g_generation == _generation && _generation != 0) {
         if (_white) _white->release();
         _white = nullptr;
+        // Pictures still in a page keep pointing at it, but only for this context, which ends.
+        _atlas.reset();
         if (_vbo) glDeleteBuffers(1, &_vbo);
         if (_ibo) glDeleteBuffers(1, &_ibo);
         if (_vao) glDeleteVertexArrays(1, &_vao);
@@ -220,6 +226,8 @@ void GLRenderer::finish() {
 }
 
 uint32_t GLRenderer::whiteTextureName() { return _white ? _white->getName() : 0; }
+
+size_t GLRenderer::picturePageCount() const { return _atlas ? _atlas->pageCount() : 0; }
 
 // --- collecting ---------------------------------------------------------------------------------
 
@@ -497,7 +505,8 @@ bool GLRenderer::prepareTexture(Texture2D* texture) {
         bindTargetStorage(texture, texture->getPixelsWide(), texture->getPixelsHigh());
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     } else {
-        texture->getName();
+        const float* rect = nullptr;
+        texture->drawTexture(rect);
     }
     return true;
 }
@@ -645,7 +654,11 @@ void GLRenderer::appendToBatch(Target& t, const Command& c) {
     static const std::string kTextureColor(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
     static const std::string kAlphaTest(GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST);
     BatchKey key;
-    key.texture = c.texture ? c.texture : _white;
+    // A picture in a shared page binds the page; its texture coordinates move into its place.
+    Texture2D* picture = c.texture ? c.texture : _white;
+    const float* pageRect = nullptr;
+    key.texture = picture->drawTexture(pageRect);
+    if (!key.texture) key.texture = picture;
     key.blend = c.blend;
     key.opaque = c.opaque && joinsOpaque(c.blend);
     GLProgramCache* cache = GLProgramCache::getInstance();
@@ -672,13 +685,22 @@ void GLRenderer::appendToBatch(Target& t, const Command& c) {
     if (!same || _batchVertices.size() - _batchVertexStart + c.b > kMaxBatchVertices) {
         flush();
         _batch = key;
+        _batchFirstOpaque = key.opaque;
     } else if (!key.opaque && _batch.opaque) {
         // A see-through draw joins opaque ones: the batch blends from now on.
         _batch.opaque = false;
         _batch.blend = key.blend;
     }
     auto base = static_cast<uint32_t>(_batchVertices.size() - _batchVertexStart);
+    const size_t appended = _batchVertices.size();
     _batchVertices.insert(_batchVertices.end(), t.vertices.begin() + c.a, t.vertices.begin() + c.a + c.b);
+    if (pageRect) {
+        for (size_t i = appended; i < _batchVertices.size(); ++i) {
+            Vertex& v = _batchVertices[i];
+            v.u = pageRect[0] + v.u * pageRect[2];
+            v.v = pageRect[1] + v.v * pageRect[3];
+        }
+    }
     for (uint32_t i = 0; i < c.d; ++i)
         _batchIndices.push_back(static_cast<uint16_t>(base + t.indices[c.c + i]));
 }
@@ -688,6 +710,7 @@ void GLRenderer::flush() {
         Op op;
         op.kind = Op::Kind::Draw;
         op.key = _batch;
+        op.firstOpaque = _batchFirstOpaque;
         op.vertexStart = static_cast<uint32_t>(_batchVertexStart);
         op.vertexCount = static_cast<uint32_t>(_batchVertices.size() - _batchVertexStart);
         op.indexStart = static_cast<uint32_t>(_batchIndexStart);
@@ -903,6 +926,7 @@ void GLRenderer::renderScene(Scene* scene) {
     // The last frame is done with the buffers (a headless frame is finished; a window's driver
     // keeps what a pending draw still reads): this frame writes them from the start.
     _vboUsed = _iboUsed = 0;
+    if (_atlas) _atlas->releaseEmptyPages();
     Target& screen = *_targets.back();
     {
         Size frame = getFrameSize();
@@ -945,11 +969,12 @@ void GLRenderer::clearFrame(const Target& t) {
 bool GLRenderer::firstDrawCoversTarget(const Target& t) const {
     // A letterboxed frame has bars outside what the scene draws.
     if (!t.texture && _view && _view->isLetterboxed()) return false;
-    // The first step must be a draw (not a clip's stencil) of opaque draws only: drawn without
-    // blending, its pixels do not depend on what was there.
+    // The first step must be a draw (not a clip's stencil) whose first piece is opaque: drawn
+    // without blending, or "over" (premultiplied) with full alpha, its pixels do not depend on
+    // what was there. What the same batch draws after it blends over it.
     if (_ops.empty() || _ops.front().kind != Op::Kind::Draw) return false;
     const Op& op = _ops.front();
-    if (!op.key.opaque || op.key.alphaThreshold >= 0.f || op.vertexCount < 4 || op.indexCount < 6) return false;
+    if (!op.firstOpaque || op.key.alphaThreshold >= 0.f || op.vertexCount < 4 || op.indexCount < 6) return false;
     // Its first quad (as drawQuads lays it out: tl, bl, tr and tr, bl, br) must be an upright
     // rectangle over the whole target.
     const uint16_t* idx = &_batchIndices[op.indexStart];

@@ -31,6 +31,7 @@ namespace engine {
 class GLProgram;
 class GLView;
 class Image;
+class PictureAtlas;
 
 class GLRenderer : public Renderer {
 public:
@@ -87,6 +88,14 @@ public:
     /// Pixels of the frame size.
     Size getFrameSize() const;
     int getMaxTextureSize() const { return _maxTextureSize; }
+    /// Small pictures drawn from here on go into shared pages (PictureAtlas), so draws of
+    /// different pictures batch; on by default. Off: each new picture gets a texture of its
+    /// own (pictures already in a page stay there).
+    void setPictureAtlas(bool on) { _atlasOn = on; }
+    /// The shared pages, or nullptr while they are off.
+    PictureAtlas* pictureAtlas() { return _atlasOn ? _atlas.get() : nullptr; }
+    /// Pages of pictures held now (their textures count once each).
+    size_t picturePageCount() const;
     /// Waits until GL has carried out everything issued so far (benchmarks).
     void finish();
 
@@ -148,6 +157,8 @@ private:
     RefPtr<GLView> _view;
     std::vector<std::unique_ptr<Target>> _targets;
     Texture2D* _white = nullptr;
+    std::unique_ptr<PictureAtlas> _atlas;
+    bool _atlasOn = true;
     uint32_t _vao = 0, _vbo = 0, _ibo = 0;
     int _maxTextureSize = 0;
     Color4F _clearColor{0, 0, 0, 1};
@@ -171,6 +182,7 @@ private:
         bool closed = false;  // a state with callbacks: nothing joins it
         bool opaque = false;  // every draw in it is opaque: drawn without blending
     } _batch;
+    bool _batchFirstOpaque = false;  // the batch being gathered began with an opaque draw
     std::vector<Op> _ops;
     std::vector<std::pair<float, uint32_t>> _order;  // scratch of executeQueue, used as a stack
     Texture2D* _runTexture = nullptr;

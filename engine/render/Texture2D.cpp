@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Image.h"
+#include "engine/render/PictureAtlas.h"
 #include "engine/render/PicturePool.h"
 #include "engine/render/TextureCache.h"
 
@@ -119,25 +120,61 @@ void Texture2D::setAliasTexParameters() {
 }
 
 bool Texture2D::isUploaded() const {
-    return _name != 0 && _generation != 0 && _generation == GLRenderer::contextGeneration();
+    return (_name != 0 || _page) && _generation != 0 && _generation == GLRenderer::contextGeneration();
+}
+
+bool Texture2D::isInPage() const {
+    return _page && _generation != 0 && _generation == GLRenderer::contextGeneration();
+}
+
+void Texture2D::adoptContext(uint64_t generation) {
+    // Made in an earlier GL context (or never uploaded): the old names are gone with it.
+    _name = _fbo = _depthStencil = 0;
+    _page = nullptr;
+    _generation = generation;
+    _paramsDirty = true;
+    if (!_renderTarget && !_isPage && _pixels.empty() && !_sharedPixels && !_path.empty()) {
+        // Pixels were dropped after an earlier upload; read the file again.
+        RefPtr<Image> img = Image::create();
+        if (img->initWithImageFile(_path) && img->getWidth() == _width && img->getHeight() == _height)
+            _pixels.assign(img->getData(), img->getData() + img->getDataLen());
+    }
+}
+
+void Texture2D::leavePage() {
+    if (!_page) return;
+    GLRenderer* r = GLRenderer::current();
+    if (_generation != 0 && _generation == GLRenderer::contextGeneration() && r && r->pictureAtlas())
+        r->pictureAtlas()->remove(this);
+    _page = nullptr;
+    // What was uploaded into the page is read again for the texture's next upload.
+    adoptContext(_generation);
+}
+
+const uint8_t* Texture2D::uploadPixels() const {
+    if (_sharedPixels) return _sharedPixels->pixels().empty() ? nullptr : _sharedPixels->pixels().data();
+    return _pixels.empty() ? nullptr : _pixels.data();
+}
+
+void Texture2D::dropReadablePixels() {
+    // Pictures read from a file can be read again; drop the CPU copy.
+    if (!_path.empty() && !_placeholder) {
+        _pixels.clear();
+        _pixels.shrink_to_fit();
+    }
+}
+
+void Texture2D::setOwnTexture(bool own) {
+    _ownTexture = own;
+    if (own && isInPage()) leavePage();
 }
 
 uint32_t Texture2D::getName() {
     uint64_t gen = GLRenderer::contextGeneration();
     if (gen == 0) return 0;
     waitForPixels();
-    if (_generation != gen) {
-        // Made in an earlier GL context (or never uploaded): the old names are gone with it.
-        _name = _fbo = _depthStencil = 0;
-        _generation = gen;
-        _paramsDirty = true;
-        if (!_renderTarget && _pixels.empty() && !_sharedPixels && !_path.empty()) {
-            // Pixels were dropped after an earlier upload; read the file again.
-            RefPtr<Image> img = Image::create();
-            if (img->initWithImageFile(_path) && img->getWidth() == _width && img->getHeight() == _height)
-                _pixels.assign(img->getData(), img->getData() + img->getDataLen());
-        }
-    }
+    if (_generation != gen) adoptContext(gen);
+    if (_page) leavePage();  // asked for a texture of its own
     if (_name == 0) upload();
     if (_paramsDirty) {
         glBindTexture(GL_TEXTURE_2D, _name);
@@ -148,6 +185,41 @@ uint32_t Texture2D::getName() {
         GLRenderer::noteTextureBindingChanged();
     }
     return _name;
+}
+
+Texture2D* Texture2D::drawTexture(const float*& rect) {
+    uint64_t gen = GLRenderer::contextGeneration();
+    if (gen == 0) return nullptr;
+    waitForPixels();
+    if (_generation != gen) adoptContext(gen);
+    if (_page) {
+        if (!_ownTexture && _page->_antiAlias == _antiAlias) {
+            rect = _pageRect;
+            return _page;
+        }
+        leavePage();  // its sampling changed: a page of the other kind
+    }
+    if (_name == 0) {
+        GLRenderer* r = GLRenderer::current();
+        PictureAtlas* atlas = r ? r->pictureAtlas() : nullptr;
+        if (atlas && atlas->accepts(this) && atlas->place(this, uploadPixels())) {
+            dropReadablePixels();
+            rect = _pageRect;
+            return _page;
+        }
+    }
+    getName();
+    return this;
+}
+
+Texture2D* Texture2D::createPage(int side, bool antiAlias) {
+    if (side <= 0) return nullptr;
+    auto* t = new Texture2D();
+    t->_width = t->_height = side;
+    t->_isPage = true;
+    t->_antiAlias = antiAlias;
+    t->autorelease();
+    return t;
 }
 
 void Texture2D::upload() {
@@ -169,7 +241,10 @@ void Texture2D::upload() {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, box);
         return;
     }
-    if (_sharedPixels) {
+    if (_isPage) {
+        // Written picture by picture; texels between pictures are never sampled.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    } else if (_sharedPixels) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      _sharedPixels->pixels().data());
     } else if (_renderTarget && clearedByTheDriver()) {
@@ -183,11 +258,7 @@ void Texture2D::upload() {
         _pixels.shrink_to_fit();
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, _pixels.data());
-        // Pictures read from a file can be read again; drop the CPU copy.
-        if (!_path.empty() && !_placeholder) {
-            _pixels.clear();
-            _pixels.shrink_to_fit();
-        }
+        dropReadablePixels();
     }
     GLRenderer::checkGLError("glTexImage2D");
 }
@@ -223,6 +294,11 @@ bool Texture2D::clearedByTheDriver() {
 }
 
 void Texture2D::releaseGL() {
+    if (_page && _generation != 0 && _generation == GLRenderer::contextGeneration()) {
+        GLRenderer* r = GLRenderer::current();
+        if (r && r->pictureAtlas()) r->pictureAtlas()->remove(this);
+    }
+    _page = nullptr;
     if (_generation != 0 && _generation == GLRenderer::contextGeneration()) {
         if (_fbo) glDeleteFramebuffers(1, &_fbo);
         if (_depthStencil) glDeleteRenderbuffers(1, &_depthStencil);

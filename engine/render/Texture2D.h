@@ -79,17 +79,41 @@ public:
     void setAliasTexParameters();
     bool isAntiAlias() const { return _antiAlias; }
 
-    /// The GL texture name, uploading the pixels first when needed. 0 without a live GL
-    /// renderer.
+    /// The GL texture name of a texture of its own, uploading the pixels first when needed
+    /// (a picture in a shared page leaves it). 0 without a live GL renderer.
     uint32_t getName();
-    /// True when the pixels are on the GPU of the live renderer.
+    /// True when the pixels are on the GPU of the live renderer (in a texture of their own or
+    /// in a shared page).
     bool isUploaded() const;
+
+    /// For the renderer: the texture a draw of this picture binds, uploading first when
+    /// needed. A small picture goes into a shared page of pictures (see PictureAtlas); then
+    /// the page is returned and `rect` says where the picture lies in it (u, v of its top-left
+    /// corner and its width and height, in the page's coordinates). Otherwise this texture,
+    /// and `rect` is left alone. nullptr without a live GL renderer.
+    Texture2D* drawTexture(const float*& rect);
+    /// Keeps the picture out of the shared pages (for a program that reads its texture
+    /// coordinates for more than sampling this picture); a picture in one leaves it.
+    void setOwnTexture(bool own);
+    /// True while the picture lies in a shared page of the live renderer.
+    bool isInPage() const;
 
     ~Texture2D() override;
 
 private:
     friend class GLRenderer;
+    friend class PictureAtlas;
     Texture2D() = default;
+    /// An empty page for PictureAtlas (its texels are written picture by picture).
+    static Texture2D* createPage(int side, bool antiAlias);
+    /// Forgets GL objects of a context that is gone and reads dropped pixels again.
+    void adoptContext(uint64_t generation);
+    /// Leaves the shared page the picture lies in, if any.
+    void leavePage();
+    /// The pixels to upload (nullptr when there are none yet).
+    const uint8_t* uploadPixels() const;
+    /// Drops the CPU copy of pixels that can be read again from their file.
+    void dropReadablePixels();
     void upload();
     void releaseGL();
     void settle() const;
@@ -113,6 +137,11 @@ private:
     bool _renderTarget = false;
     bool _antiAlias = true;
     bool _paramsDirty = true;
+    bool _isPage = false;
+    bool _ownTexture = false;
+    // The shared page holding the picture (owned by the renderer's atlas), and where.
+    Texture2D* _page = nullptr;
+    float _pageRect[4] = {0, 0, 1, 1};
 
     // GL side, owned through the renderer's context generation.
     uint64_t _generation = 0;

@@ -7,6 +7,7 @@
 
 #include "engine/platform/SDLGLView.h"
 #include "engine/render/Image.h"
+#include "engine/render/PictureAtlas.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
@@ -228,66 +229,87 @@ TEST_F(Render, MissingPictureDrawsThePlaceholderAndLogsItsNameOnce) {
     EXPECT_EQ(countPixels(140, 140, 260, 260, Color4B(0, 0, 0, 255), 0), 120 * 120 - 100 * 100);
 }
 
+// Draw calls follow the runs of one texture; small pictures share a page of pictures, so with
+// the pages on, runs of different small pictures are one run of their page. A picture too
+// large for a page keeps a texture of its own.
 TEST_F(Render, BatchingFollowsTextureRuns) {
     pictures.write("a.png", 4, 4, Color4B(255, 0, 0, 255));
     pictures.write("b.png", 4, 4, Color4B(0, 255, 0, 255));
+    pictures.write("wide.png", PictureAtlas::kMaxPictureSide + 1, 4, Color4B(0, 0, 255, 255));
     struct Case {
         const char* what;
         std::function<const char*(int)> picture;
         std::function<BlendFunc(int)> blend;
-        int expected;
+        int ownTextures, inPages;
     } cases[] = {
-        {"one texture", [](int) { return "a.png"; }, nullptr, 1},
-        {"alternating", [](int i) { return i % 2 ? "b.png" : "a.png"; }, nullptr, 200},
-        {"two runs", [](int i) { return i < 100 ? "a.png" : "b.png"; }, nullptr, 2},
+        {"one texture", [](int) { return "a.png"; }, nullptr, 1, 1},
+        {"alternating", [](int i) { return i % 2 ? "b.png" : "a.png"; }, nullptr, 200, 1},
+        {"two runs", [](int i) { return i < 100 ? "a.png" : "b.png"; }, nullptr, 2, 1},
+        {"alternating with a picture too wide for a page", [](int i) { return i % 2 ? "wide.png" : "a.png"; },
+         nullptr, 200, 200},
         {"blend changes every 50", [](int) { return "a.png"; },
-         [](int i) { return (i / 50) % 2 ? BlendFunc::ADDITIVE : BlendFunc::ALPHA_PREMULTIPLIED; }, 4},
+         [](int i) { return (i / 50) % 2 ? BlendFunc::ADDITIVE : BlendFunc::ALPHA_PREMULTIPLIED; }, 4, 4},
     };
-    for (auto& c : cases) {
-        auto* scene = Scene::create();
-        for (int i = 0; i < 200; ++i) {
-            auto* s = Sprite::create(c.picture(i));
-            s->setPosition(10 + (i % 20) * 30, 10 + (i / 20) * 30);
-            if (c.blend) s->setBlendFunc(c.blend(i));
-            scene->addChild(s);
+    for (bool pages : {false, true}) {
+        for (auto& c : cases) {
+            // Fresh textures, so each goes where this pass puts pictures.
+            TextureCache::getInstance()->removeAllTextures();
+            renderer()->setPictureAtlas(pages);
+            auto* scene = Scene::create();
+            for (int i = 0; i < 200; ++i) {
+                auto* s = Sprite::create(c.picture(i));
+                s->setPosition(10 + (i % 20) * 30, 10 + (i / 20) * 30);
+                if (c.blend) s->setBlendFunc(c.blend(i));
+                scene->addChild(s);
+            }
+            director()->replaceScene(scene);
+            step(1);
+            drawFrame();
+            EXPECT_EQ(drawCalls(), pages ? c.inPages : c.ownTextures) << c.what << (pages ? ", in pages" : "");
+            if (!c.blend)
+                EXPECT_EQ(renderer()->lastTextureRuns(), drawCalls()) << c.what << (pages ? ", in pages" : "");
         }
-        director()->replaceScene(scene);
-        step(1);
-        drawFrame();
-        EXPECT_EQ(drawCalls(), c.expected) << c.what;
     }
 }
 
 // Opaque fills and pictures join a see-through batch of their texture (blending them changes
 // nothing), so colour layers that overlap take one draw call, and the pixels are the same as
-// drawing each with its own blending.
+// drawing each with its own blending. With the pages of pictures on, the fills' white texel and
+// the picture lie in one page: one run, one draw call.
 TEST_F(Render, OpaqueDrawsJoinTheBatchOfTheirTexture) {
     pictures.write("opaque.png", 40, 40, Color4B(0, 255, 0, 255));
-    auto* scene = Scene::create();
-    scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255)));
-    auto* veil = LayerColor::create(Color4B(0, 0, 255, 128), 200, 200);
-    veil->setPosition(100, 100);
-    scene->addChild(veil);
-    auto* patch = LayerColor::create(Color4B(255, 255, 255, 255), 50, 50);
-    patch->setPosition(500, 500);
-    scene->addChild(patch);
-    for (int i = 0; i < 3; ++i) {
-        auto* s = Sprite::create("opaque.png");
-        s->setPosition(600, 100 + 60 * i);
-        if (i == 1) s->setOpacity(128);
-        scene->addChild(s);
+    // Pages first: the white texel goes into one at its first draw and stays there.
+    for (bool pages : {true, false}) {
+        TextureCache::getInstance()->removeAllTextures();
+        renderer()->setPictureAtlas(pages);
+        auto* scene = Scene::create();
+        scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255)));
+        auto* veil = LayerColor::create(Color4B(0, 0, 255, 128), 200, 200);
+        veil->setPosition(100, 100);
+        scene->addChild(veil);
+        auto* patch = LayerColor::create(Color4B(255, 255, 255, 255), 50, 50);
+        patch->setPosition(500, 500);
+        scene->addChild(patch);
+        for (int i = 0; i < 3; ++i) {
+            auto* s = Sprite::create("opaque.png");
+            s->setPosition(600, 100 + 60 * i);
+            if (i == 1) s->setOpacity(128);
+            scene->addChild(s);
+        }
+        director()->replaceScene(scene);
+        step(1);
+        drawFrame();
+        const int runs = pages ? 1 : 2;
+        SCOPED_TRACE(pages ? "in pages" : "own textures");
+        EXPECT_EQ(drawCalls(), runs) << "one per texture run";
+        EXPECT_EQ(renderer()->lastTextureRuns(), runs);
+        EXPECT_TRUE(near(pixel(50, 50), Color4B(255, 0, 0, 255))) << str(pixel(50, 50));
+        EXPECT_TRUE(near(pixel(200, 200), Color4B(127, 0, 128, 255))) << str(pixel(200, 200));
+        EXPECT_EQ(pixel(520, 520), Color4B(255, 255, 255, 255));
+        EXPECT_EQ(pixel(600, 100), Color4B(0, 255, 0, 255));
+        EXPECT_TRUE(near(pixel(600, 160), Color4B(127, 128, 0, 255))) << str(pixel(600, 160));
+        EXPECT_EQ(pixel(600, 220), Color4B(0, 255, 0, 255));
     }
-    director()->replaceScene(scene);
-    step(1);
-    drawFrame();
-    EXPECT_EQ(drawCalls(), 2) << "one per texture run";
-    EXPECT_EQ(renderer()->lastTextureRuns(), 2);
-    EXPECT_TRUE(near(pixel(50, 50), Color4B(255, 0, 0, 255))) << str(pixel(50, 50));
-    EXPECT_TRUE(near(pixel(200, 200), Color4B(127, 0, 128, 255))) << str(pixel(200, 200));
-    EXPECT_EQ(pixel(520, 520), Color4B(255, 255, 255, 255));
-    EXPECT_EQ(pixel(600, 100), Color4B(0, 255, 0, 255));
-    EXPECT_TRUE(near(pixel(600, 160), Color4B(127, 128, 0, 255))) << str(pixel(600, 160));
-    EXPECT_EQ(pixel(600, 220), Color4B(0, 255, 0, 255));
 }
 
 // The design space is fitted exactly onto any frame: half the frame size, half the pixels.
