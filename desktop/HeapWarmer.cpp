@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 
 #if defined(__linux__) && defined(__GLIBC__)
 #include <malloc.h>
@@ -27,8 +28,19 @@ bool HeapWarmer::warmOnce() {
     const uintptr_t from = (end - free + uintptr_t(kPage) - 1) & ~uintptr_t(kPage - 1);
     const uintptr_t to = std::min<uintptr_t>(end & ~uintptr_t(kPage - 1), from + kAhead);
     if (from >= to) return true;
+    // Only what was not mapped by an earlier call: asking again walks every piece of the range.
+    static std::mutex mutex;
+    static uintptr_t warmedFrom = 0, warmedTo = 0;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (end < warmedTo) warmedFrom = warmedTo = 0;  // the heap gave memory back
+    const bool continues = from >= warmedFrom && from <= warmedTo;
+    const uintptr_t start = continues ? std::max(from, warmedTo) : from;
+    if (start >= to) return true;
     // What is mapped already is left as it is; a range the heap gave back meanwhile fails.
-    return madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) == 0;
+    if (madvise(reinterpret_cast<void*>(start), to - start, MADV_POPULATE_WRITE) != 0) return false;
+    if (!continues) warmedFrom = from;
+    warmedTo = to;
+    return true;
 #else
     return false;
 #endif

@@ -66,20 +66,26 @@ Node* warmUpContent(const WarmUpAddition& addition) {
             }
         }
     });
-    // Clipped groups: stencils with and without an alpha threshold, shown inside and outside.
-    for (float threshold : {1.f, 0.5f})
-        for (bool inverted : {false, true}) {
-            Sprite* stencil = Sprite::createWithTexture(tinyPicture(4, 4, false));
-            stencil->setAnchorPoint(Vec2(0, 0));
-            ClippingNode* clip = ClippingNode::create(stencil);
-            clip->setAlphaThreshold(threshold);
-            clip->setInverted(inverted);
-            Sprite* content = Sprite::createWithTexture(tinyPicture(6, 6, true));
-            content->setAnchorPoint(Vec2(0, 0));
-            clip->addChild(content);
-            clip->addChild(LayerColor::create(Color4B(255, 255, 255, 128), 4, 4));
-            root->addChild(clip);
-        }
+    // Clipped groups: stencils with and without an alpha threshold, shown inside and outside,
+    // their pictures with textures of their own and in pages.
+    for (bool own : {true, false})
+        for (float threshold : {1.f, 0.5f})
+            for (bool inverted : {false, true}) {
+                Texture2D* stencilPicture = tinyPicture(4, 4, false);
+                Texture2D* contentPicture = tinyPicture(6, 6, true);
+                stencilPicture->setOwnTexture(own);
+                contentPicture->setOwnTexture(own);
+                Sprite* stencil = Sprite::createWithTexture(stencilPicture);
+                stencil->setAnchorPoint(Vec2(0, 0));
+                ClippingNode* clip = ClippingNode::create(stencil);
+                clip->setAlphaThreshold(threshold);
+                clip->setInverted(inverted);
+                Sprite* content = Sprite::createWithTexture(contentPicture);
+                content->setAnchorPoint(Vec2(0, 0));
+                clip->addChild(content);
+                clip->addChild(LayerColor::create(Color4B(255, 255, 255, 128), 4, 4));
+                root->addChild(clip);
+            }
     if (addition) addition(root);
     return root;
 }
