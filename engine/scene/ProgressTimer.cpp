@@ -70,16 +70,22 @@ void ProgressTimer::setOpacity(uint8_t opacity) {
 
 std::vector<Vec2> ProgressTimer::getShownPolygon() const {
     std::vector<Vec2> poly;
+    shownPolygon(poly);
+    return poly;
+}
+
+void ProgressTimer::shownPolygon(std::vector<Vec2>& poly) const {
+    poly.clear();
     float alpha = _percentage / 100.f;
-    if (alpha <= 0.f) return poly;
+    if (alpha <= 0.f) return;
     if (_type == Type::BAR) {
         // Per axis the shown extent is 1 - rate + rate * alpha, placed about the midpoint.
         float ex = 1.f - _barChangeRate.x + _barChangeRate.x * alpha;
         float ey = 1.f - _barChangeRate.y + _barChangeRate.y * alpha;
         float x0 = _midpoint.x * (1.f - ex), y0 = _midpoint.y * (1.f - ey);
         float x1 = x0 + ex, y1 = y0 + ey;
-        poly = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-        return poly;
+        for (Vec2 p : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x1, y1}, Vec2{x0, y1}}) poly.push_back(p);
+        return;
     }
     const Vec2 m = _midpoint;
     float sweep = kTwoPi * std::min(alpha, 1.f);
@@ -96,17 +102,18 @@ std::vector<Vec2> ProgressTimer::getShownPolygon() const {
         float angle;
         Vec2 p;
     };
-    std::vector<Corner> corners;
+    Corner corners[4];
+    size_t count = 0;
     for (Vec2 c : {Vec2{1, 1}, Vec2{1, 0}, Vec2{0, 0}, Vec2{0, 1}}) {
         if (c == m) continue;
         float a = angleOf(c);
-        if (a > 0.f && a < sweep) corners.push_back({a, c});
+        if (a > 0.f && a < sweep) corners[count++] = {a, c};
     }
-    std::sort(corners.begin(), corners.end(), [](const Corner& a, const Corner& b) { return a.angle < b.angle; });
-    for (auto& c : corners) poly.push_back(c.p);
+    std::sort(corners, corners + count, [](const Corner& a, const Corner& b) { return a.angle < b.angle; });
+    for (size_t i = 0; i < count; ++i) poly.push_back(corners[i].p);
     if (alpha >= 1.f) {
         poly.push_back({m.x, 1.f});  // closes the full sweep
-        return poly;
+        return;
     }
     // Where the sweep's edge leaves the picture.
     Vec2 d{dir * std::sin(sweep), std::cos(sweep)};
@@ -117,7 +124,6 @@ std::vector<Vec2> ProgressTimer::getShownPolygon() const {
     if (d.y < -1e-6f) t = std::min(t, (0.f - m.y) / d.y);
     if (t == std::numeric_limits<float>::max()) t = 0.f;
     poly.push_back(clamp01({m.x + d.x * t, m.y + d.y * t}));
-    return poly;
 }
 
 Vertex ProgressTimer::vertexAt(const Vec2& f) const {
@@ -129,14 +135,17 @@ Vertex ProgressTimer::vertexAt(const Vec2& f) const {
 
 void ProgressTimer::draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) {
     if (!renderer || !_sprite) return;
-    std::vector<Vec2> poly = getShownPolygon();
+    // Scratch lists kept with the node: a frame of a timer allocates nothing.
+    std::vector<Vec2>& poly = _polygon;
+    shownPolygon(poly);
     if (poly.size() < 3) return;
-    std::vector<Vertex> verts;
-    verts.reserve(poly.size());
+    std::vector<Vertex>& verts = _vertices;
+    verts.clear();
     for (const Vec2& p : poly) verts.push_back(vertexAt(p));
-    std::vector<uint16_t> idx;
+    std::vector<uint16_t>& idx = _indices;
+    idx.clear();
     if (_type == Type::BAR) {
-        idx = {0, 1, 2, 0, 2, 3};
+        for (uint16_t i : {0, 1, 2, 0, 2, 3}) idx.push_back(i);
     } else {
         for (size_t i = 1; i + 1 < poly.size(); ++i) {
             idx.push_back(0);

@@ -53,6 +53,11 @@ public:
 protected:
     ProgressTimer() = default;
     Vertex vertexAt(const Vec2& fraction) const;
+    void shownPolygon(std::vector<Vec2>& out) const;
+
+    std::vector<Vec2> _polygon;
+    std::vector<Vertex> _vertices;
+    std::vector<uint16_t> _indices;
 
     RefPtr<Sprite> _sprite;
     Type _type = Type::RADIAL;
