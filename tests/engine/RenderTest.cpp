@@ -266,8 +266,9 @@ TEST_F(Render, BatchingFollowsTextureRuns) {
             step(1);
             drawFrame();
             EXPECT_EQ(drawCalls(), pages ? c.inPages : c.ownTextures) << c.what << (pages ? ", in pages" : "");
-            if (!c.blend)
+            if (!c.blend) {
                 EXPECT_EQ(renderer()->lastTextureRuns(), drawCalls()) << c.what << (pages ? ", in pages" : "");
+            }
         }
     }
 }
