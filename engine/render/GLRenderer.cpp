@@ -655,9 +655,13 @@ void GLRenderer::appendToBatch(Target& t, const Command& c) {
     static const std::string kAlphaTest(GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST);
     BatchKey key;
     // A picture in a shared page binds the page; its texture coordinates move into its place.
+    // A plain colour fill draws from the white block of the page being batched, if any.
     Texture2D* picture = c.texture ? c.texture : _white;
     const float* pageRect = nullptr;
-    key.texture = picture->drawTexture(pageRect);
+    if (!c.texture && _batchIndices.size() > _batchIndexStart && (pageRect = PictureAtlas::whiteIn(_batch.texture)))
+        key.texture = _batch.texture;
+    else
+        key.texture = picture->drawTexture(pageRect);
     if (!key.texture) key.texture = picture;
     key.blend = c.blend;
     key.opaque = c.opaque && joinsOpaque(c.blend);

@@ -55,11 +55,25 @@ PictureAtlas::Page* PictureAtlas::pageWithRoom(int width, int height, bool antiA
     page->texture = Texture2D::createPage(kPageSide, antiAlias);
     if (!page->texture) return nullptr;
     page->antiAlias = antiAlias;
-    page->shelves.push_back({0, height, width});
-    page->nextShelfY = height;
-    x = y = 0;
+    // A white block in the corner: plain colour fills draw from it, in whichever page the
+    // pictures around them are.
+    const std::vector<uint8_t> white(size_t(kWhiteBlock) * kWhiteBlock * 4, 255);
+    glBindTexture(GL_TEXTURE_2D, page->texture->getName());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhiteBlock, kWhiteBlock, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+    GLRenderer::noteTextureBindingChanged();
+    page->shelves.push_back({0, kWhiteBlock, kWhiteBlock});
+    page->nextShelfY = kWhiteBlock;
     _pages.push_back(std::move(page));
-    return _pages.back().get();
+    return pageWithRoom(width, height, antiAlias, x, y);
+}
+
+const float* PictureAtlas::whiteIn(const Texture2D* page) {
+    // The block's inner texels: smooth sampling anywhere inside reads white only.
+    static const float rect[4] = {float(kPadding) / kPageSide, float(kPadding) / kPageSide,
+                                  float(kWhiteBlock - 2 * kPadding) / kPageSide,
+                                  float(kWhiteBlock - 2 * kPadding) / kPageSide};
+    return page && page->_isPage ? rect : nullptr;
 }
 
 bool PictureAtlas::place(Texture2D* picture, const uint8_t* rgba) {

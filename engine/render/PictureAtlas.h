@@ -9,7 +9,8 @@
 // own reads. The renderer moves a draw's texture coordinates (0..1 over the picture) into the
 // picture's place in the page; nodes and programs keep drawing in the picture's own
 // coordinates. A page samples either smoothly or blocky; a picture whose sampling changes
-// moves to a page of the other kind.
+// moves to a page of the other kind. Each page has a white block in its corner, so a plain
+// colour fill between pictures of a page joins their batch.
 //
 // Left out: render targets, pictures over kMaxPictureSide on a side, pictures whose owner
 // asked for a texture of their own (Texture2D::setOwnTexture), and pages on a GPU whose
@@ -31,6 +32,7 @@ public:
     static constexpr int kPageSide = 2048;
     static constexpr int kMaxPictureSide = 512;
     static constexpr int kPadding = 1;
+    static constexpr int kWhiteBlock = 2 + 2 * kPadding;  // white texels in each page's corner
 
     explicit PictureAtlas(int maxTextureSize);
     ~PictureAtlas();
@@ -49,6 +51,9 @@ public:
     void releaseEmptyPages();
 
     size_t pageCount() const { return _pages.size(); }
+    /// Where the white block of a page lies (u, v, width, height), for plain colour fills drawn
+    /// in a batch of that page; nullptr for a texture that is not a page.
+    static const float* whiteIn(const Texture2D* page);
 
 private:
     struct Page;

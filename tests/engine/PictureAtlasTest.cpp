@@ -190,14 +190,20 @@ TEST_F(PictureAtlasTest, PagesAreAddedWhenFullAndGivenBackWhenEmpty) {
         s->setPosition(50 + 40 * i, 50);
         scene->addChild(s);
         sprites.push_back(s);
+        // A plain colour fill after each picture draws from the white block of its page.
+        auto* fill = LayerColor::create(Color4B(0, 0, 200, 255), 10, 10);
+        fill->setPosition(45 + 40 * i, 100);
+        scene->addChild(fill);
     }
     director()->replaceScene(scene);
     step(1);
     drawFrame();
     const size_t pagesWithAll = renderer()->picturePageCount();
     for (Sprite* s : sprites) EXPECT_TRUE(s->getTexture()->isInPage());
-    EXPECT_EQ(drawCalls(), 2) << "the tenth picture is in a second page";
+    EXPECT_EQ(drawCalls(), 2) << "the tenth picture is in a second page, the fills in the batch of theirs";
     EXPECT_EQ(pixel(50 + 40 * 9, 50), Color4B(255, 255, 255, 255));
+    EXPECT_EQ(pixel(50 + 40 * 9, 105), Color4B(0, 0, 200, 255));
+    EXPECT_EQ(pixel(50, 105), Color4B(0, 0, 200, 255));
 
     // The tenth picture's page empties when it goes; the page is given back before the next
     // frame is drawn.
@@ -207,6 +213,7 @@ TEST_F(PictureAtlasTest, PagesAreAddedWhenFullAndGivenBackWhenEmpty) {
     drawFrame();
     EXPECT_EQ(renderer()->picturePageCount(), pagesWithAll - 1);
     EXPECT_EQ(drawCalls(), 1);
+    EXPECT_EQ(pixel(50 + 40 * 9, 105), Color4B(0, 0, 200, 255));
 }
 
 TEST_F(PictureAtlasTest, RenderTargetsAndLargePicturesKeepTexturesOfTheirOwn) {
