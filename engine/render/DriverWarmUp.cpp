@@ -14,26 +14,26 @@ namespace engine {
 namespace {
 
 // A tiny picture, opaque or with a see-through corner: sides of a power of two or not (the
-// driver samples those apart), like screen-size backgrounds, 256 x 256 pieces and placeholders.
-Texture2D* tinyPicture(int width, int height, bool opaque) {
+// driver samples those apart), like screen-size backgrounds, 256 x 256 pieces and placeholders;
+// with a texture of its own (as large pictures are drawn) or in a shared page (as small ones).
+Texture2D* tinyPicture(int width, int height, bool opaque, bool own) {
     std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4, 255);
     if (!opaque) rgba[3] = 0, rgba[0] = rgba[1] = rgba[2] = 0;
-    return Texture2D::createWithData(rgba.data(), width, height, true);
+    Texture2D* texture = Texture2D::createWithData(rgba.data(), width, height, true);
+    if (texture) texture->setOwnTexture(own);
+    return texture;
 }
 
 }  // namespace
 
 void forEachWarmUpPicture(const std::function<void(Texture2D* picture)>& each) {
-    // Each as a texture of its own (as large pictures are drawn) and in a shared page of
-    // pictures (as small ones are).
     const int sides[][2] = {{4, 4}, {6, 6}, {6, 4}, {4, 6}};
     for (bool own : {true, false})
         for (const auto& side : sides)
             for (bool opaque : {true, false})
                 for (bool smooth : {true, false}) {
-                    Texture2D* texture = tinyPicture(side[0], side[1], opaque);
+                    Texture2D* texture = tinyPicture(side[0], side[1], opaque, own);
                     if (!texture) continue;
-                    texture->setOwnTexture(own);
                     if (smooth)
                         texture->setAntiAliasTexParameters();
                     else
@@ -71,16 +71,12 @@ Node* warmUpContent(const WarmUpAddition& addition) {
     for (bool own : {true, false})
         for (float threshold : {1.f, 0.5f})
             for (bool inverted : {false, true}) {
-                Texture2D* stencilPicture = tinyPicture(4, 4, false);
-                Texture2D* contentPicture = tinyPicture(6, 6, true);
-                stencilPicture->setOwnTexture(own);
-                contentPicture->setOwnTexture(own);
-                Sprite* stencil = Sprite::createWithTexture(stencilPicture);
+                Sprite* stencil = Sprite::createWithTexture(tinyPicture(4, 4, false, own));
                 stencil->setAnchorPoint(Vec2(0, 0));
                 ClippingNode* clip = ClippingNode::create(stencil);
                 clip->setAlphaThreshold(threshold);
                 clip->setInverted(inverted);
-                Sprite* content = Sprite::createWithTexture(contentPicture);
+                Sprite* content = Sprite::createWithTexture(tinyPicture(6, 6, true, own));
                 content->setAnchorPoint(Vec2(0, 0));
                 clip->addChild(content);
                 clip->addChild(LayerColor::create(Color4B(255, 255, 255, 128), 4, 4));

@@ -227,6 +227,10 @@ void GLRenderer::finish() {
 
 uint32_t GLRenderer::whiteTextureName() { return _white ? _white->getName() : 0; }
 
+void GLRenderer::setPictureAtlas(bool on) {
+    if (_atlas) _atlas->setTakesNewPictures(on);
+}
+
 size_t GLRenderer::picturePageCount() const { return _atlas ? _atlas->pageCount() : 0; }
 
 // --- collecting ---------------------------------------------------------------------------------

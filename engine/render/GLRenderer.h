@@ -91,9 +91,9 @@ public:
     /// Small pictures drawn from here on go into shared pages (PictureAtlas), so draws of
     /// different pictures batch; on by default. Off: each new picture gets a texture of its
     /// own (pictures already in a page stay there).
-    void setPictureAtlas(bool on) { _atlasOn = on; }
-    /// The shared pages, or nullptr while they are off.
-    PictureAtlas* pictureAtlas() { return _atlasOn ? _atlas.get() : nullptr; }
+    void setPictureAtlas(bool on);
+    /// The shared pages.
+    PictureAtlas* pictureAtlas() { return _atlas.get(); }
     /// Pages of pictures held now (their textures count once each).
     size_t picturePageCount() const;
     /// Waits until GL has carried out everything issued so far (benchmarks).
@@ -158,7 +158,6 @@ private:
     std::vector<std::unique_ptr<Target>> _targets;
     Texture2D* _white = nullptr;
     std::unique_ptr<PictureAtlas> _atlas;
-    bool _atlasOn = true;
     uint32_t _vao = 0, _vbo = 0, _ibo = 0;
     int _maxTextureSize = 0;
     Color4F _clearColor{0, 0, 0, 1};

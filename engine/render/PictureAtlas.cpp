@@ -11,8 +11,7 @@
 namespace engine {
 
 struct PictureAtlas::Page {
-    RefPtr<Texture2D> texture;
-    bool antiAlias = true;
+    RefPtr<Texture2D> texture;  // its sampling (smooth or blocky) is that of its pictures
     struct Shelf {
         int y = 0, height = 0, x = 0;
     };
@@ -26,7 +25,7 @@ PictureAtlas::PictureAtlas(int maxTextureSize) : _maxTextureSize(maxTextureSize)
 PictureAtlas::~PictureAtlas() = default;
 
 bool PictureAtlas::accepts(const Texture2D* picture) const {
-    if (!picture || _maxTextureSize < kPageSide) return false;
+    if (!picture || !_takesNew || _maxTextureSize < kPageSide) return false;
     if (picture->isRenderTarget() || picture->_isPage || picture->_ownTexture) return false;
     const int w = picture->getPixelsWide(), h = picture->getPixelsHigh();
     return w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide;
@@ -34,7 +33,7 @@ bool PictureAtlas::accepts(const Texture2D* picture) const {
 
 PictureAtlas::Page* PictureAtlas::pageWithRoom(int width, int height, bool antiAlias, int& x, int& y) {
     for (auto& page : _pages) {
-        if (page->antiAlias != antiAlias) continue;
+        if (page->texture->isAntiAlias() != antiAlias) continue;
         // The first shelf tall enough and not much taller, then a new shelf below the last.
         for (Page::Shelf& s : page->shelves) {
             if (s.height < height || s.height > height + height / 4 + 8 || s.x + width > kPageSide) continue;
@@ -54,18 +53,22 @@ PictureAtlas::Page* PictureAtlas::pageWithRoom(int width, int height, bool antiA
     auto page = std::make_unique<Page>();
     page->texture = Texture2D::createPage(kPageSide, antiAlias);
     if (!page->texture) return nullptr;
-    page->antiAlias = antiAlias;
     // A white block in the corner: plain colour fills draw from it, in whichever page the
     // pictures around them are.
     const std::vector<uint8_t> white(size_t(kWhiteBlock) * kWhiteBlock * 4, 255);
-    glBindTexture(GL_TEXTURE_2D, page->texture->getName());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhiteBlock, kWhiteBlock, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
-    GLRenderer::noteTextureBindingChanged();
+    write(page.get(), 0, 0, kWhiteBlock, kWhiteBlock, white.data());
     page->shelves.push_back({0, kWhiteBlock, kWhiteBlock});
     page->nextShelfY = kWhiteBlock;
     _pages.push_back(std::move(page));
     return pageWithRoom(width, height, antiAlias, x, y);
+}
+
+void PictureAtlas::write(Page* page, int x, int y, int width, int height, const uint8_t* rgba) {
+    glBindTexture(GL_TEXTURE_2D, page->texture->getName());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    GLRenderer::noteTextureBindingChanged();
+    GLRenderer::checkGLError("glTexSubImage2D (picture page)");
 }
 
 const float* PictureAtlas::whiteIn(const Texture2D* page) {
@@ -96,11 +99,7 @@ bool PictureAtlas::place(Texture2D* picture, const uint8_t* rgba) {
         }
         std::memcpy(dst + size_t(kPadding) * 4, src, size_t(w) * 4);
     }
-    glBindTexture(GL_TEXTURE_2D, page->texture->getName());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE, _scratch.data());
-    GLRenderer::noteTextureBindingChanged();
-    GLRenderer::checkGLError("glTexSubImage2D (picture page)");
+    write(page, x, y, pw, ph, _scratch.data());
 
     const float side = float(kPageSide);
     picture->_page = page->texture.get();

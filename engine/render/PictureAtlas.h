@@ -39,6 +39,8 @@ public:
     PictureAtlas(const PictureAtlas&) = delete;
     PictureAtlas& operator=(const PictureAtlas&) = delete;
 
+    /// Off: no new picture goes into a page (those in one stay there). On by default.
+    void setTakesNewPictures(bool on) { _takesNew = on; }
     /// Whether the picture may go into a page (its size and kind; not whether one has room).
     bool accepts(const Texture2D* picture) const;
     /// Uploads the picture's pixels into a page with room (a new page when none has) and
@@ -58,8 +60,11 @@ public:
 private:
     struct Page;
     Page* pageWithRoom(int width, int height, bool antiAlias, int& x, int& y);
+    /// Writes texels (rows from the top) into the page at x, y.
+    static void write(Page* page, int x, int y, int width, int height, const uint8_t* rgba);
 
     int _maxTextureSize = 0;
+    bool _takesNew = true;
     std::vector<std::unique_ptr<Page>> _pages;
     std::vector<uint8_t> _scratch;  // a picture with its border, uploaded in one call
 };

@@ -141,14 +141,25 @@ void Texture2D::adoptContext(uint64_t generation) {
     }
 }
 
+void Texture2D::forgetPage() {
+    GLRenderer* r = GLRenderer::current();
+    if (isInPage() && r && r->pictureAtlas()) r->pictureAtlas()->remove(this);
+    _page = nullptr;
+}
+
 void Texture2D::leavePage() {
     if (!_page) return;
-    GLRenderer* r = GLRenderer::current();
-    if (_generation != 0 && _generation == GLRenderer::contextGeneration() && r && r->pictureAtlas())
-        r->pictureAtlas()->remove(this);
-    _page = nullptr;
+    forgetPage();
     // What was uploaded into the page is read again for the texture's next upload.
     adoptContext(_generation);
+}
+
+bool Texture2D::enterContext() {
+    const uint64_t gen = GLRenderer::contextGeneration();
+    if (gen == 0) return false;
+    waitForPixels();
+    if (_generation != gen) adoptContext(gen);
+    return true;
 }
 
 const uint8_t* Texture2D::uploadPixels() const {
@@ -170,10 +181,7 @@ void Texture2D::setOwnTexture(bool own) {
 }
 
 uint32_t Texture2D::getName() {
-    uint64_t gen = GLRenderer::contextGeneration();
-    if (gen == 0) return 0;
-    waitForPixels();
-    if (_generation != gen) adoptContext(gen);
+    if (!enterContext()) return 0;
     if (_page) leavePage();  // asked for a texture of its own
     if (_name == 0) upload();
     if (_paramsDirty) {
@@ -188,10 +196,7 @@ uint32_t Texture2D::getName() {
 }
 
 Texture2D* Texture2D::drawTexture(const float*& rect) {
-    uint64_t gen = GLRenderer::contextGeneration();
-    if (gen == 0) return nullptr;
-    waitForPixels();
-    if (_generation != gen) adoptContext(gen);
+    if (!enterContext()) return nullptr;
     if (_page) {
         if (!_ownTexture && _page->_antiAlias == _antiAlias) {
             rect = _pageRect;
@@ -294,11 +299,7 @@ bool Texture2D::clearedByTheDriver() {
 }
 
 void Texture2D::releaseGL() {
-    if (_page && _generation != 0 && _generation == GLRenderer::contextGeneration()) {
-        GLRenderer* r = GLRenderer::current();
-        if (r && r->pictureAtlas()) r->pictureAtlas()->remove(this);
-    }
-    _page = nullptr;
+    forgetPage();
     if (_generation != 0 && _generation == GLRenderer::contextGeneration()) {
         if (_fbo) glDeleteFramebuffers(1, &_fbo);
         if (_depthStencil) glDeleteRenderbuffers(1, &_depthStencil);

@@ -108,8 +108,12 @@ private:
     static Texture2D* createPage(int side, bool antiAlias);
     /// Forgets GL objects of a context that is gone and reads dropped pixels again.
     void adoptContext(uint64_t generation);
-    /// Leaves the shared page the picture lies in, if any.
+    /// Leaves the shared page the picture lies in, if any, for a texture of its own.
     void leavePage();
+    /// Tells the live renderer's pages that the picture is no longer in one of them.
+    void forgetPage();
+    /// Waits for the pixels and takes the live GL context on; false when there is none.
+    bool enterContext();
     /// The pixels to upload (nullptr when there are none yet).
     const uint8_t* uploadPixels() const;
     /// Drops the CPU copy of pixels that can be read again from their file.
